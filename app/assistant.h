@@ -1,0 +1,63 @@
+#pragma once
+
+#include "failure.h"
+#include "outside.h"
+#include "window_slot.h"
+
+#include <QObject>
+
+#include <exception>
+
+class MainMenu;
+class ColorChooser;
+class QuillmoorHelp;
+class Defaults;
+class About;
+
+// The assistant: one slot per window class, the outside world they reach through, and the one
+// place where a failure is caught.
+class Assistant {
+public:
+    explicit Assistant(Outside& outside);
+    ~Assistant();
+    Assistant(const Assistant&) = delete;
+    Assistant& operator=(const Assistant&) = delete;
+
+    // The program starts on its main window, which has no load handler.
+    void start();
+
+    // Runs a handler to its end. A failure it throws is reported through the outside world, which
+    // ends the program; nothing is ever thrown into Qt's event loop.
+    template <class Handler> void run(Handler&& handler) noexcept
+    {
+        try {
+            handler();
+        } catch (const Failure& failure) {
+            outside.reportFailure(failure);
+        } catch (const std::exception& e) {
+            outside.reportFailure(Failure::own(Failure::Unexpected, e.what()));
+        } catch (...) {
+            outside.reportFailure(Failure::own(Failure::Unexpected, {}));
+        }
+    }
+
+    // Connects a control's signal to a window's handler, run through run().
+    template <class Sender, class Signal, class Window>
+    void on(Sender* sender, Signal signal, Window* window, void (Window::*handler)())
+    {
+        QObject::connect(sender, signal, window, [this, window, handler] { run([=] { (window->*handler)(); }); });
+    }
+
+    // Called whenever one of the windows leaves the screen. The program goes on while any of its
+    // windows is on screen, and ends when the last one has gone, whether it was closed or hidden.
+    // Qt's own quit-on-last-window rule is off: it would quit when the main window closes beside a
+    // tool window, and never after a hide.
+    void windowLeftScreen();
+
+    Outside& outside;
+    Slot<MainMenu> mainmenu{*this};
+    Slot<ColorChooser> colorchooser{*this};
+    Slot<QuillmoorHelp> quillmoorhelp{*this};
+    Slot<Defaults> defaults{*this};
+    Slot<About> about{*this};
+};

@@ -1,0 +1,45 @@
+#include "failure.h"
+
+#include <cstring>
+
+namespace {
+
+std::string ownText(Failure::Own number)
+{
+    switch (number) {
+    case Failure::FileNumberInUse:
+        return "File number already in use";
+    case Failure::NotARegularFile:
+        return "Not a regular file";
+    case Failure::FileTooLarge:
+        return "File too large";
+    case Failure::Unexpected:
+        return "Unexpected failure";
+    }
+    return "Unexpected failure";
+}
+
+std::string composeLine(int number, const std::string& text, const std::string& subject)
+{
+    std::string line = "Failure " + std::to_string(number) + ": " + text;
+    if (!subject.empty())
+        line += ": \"" + subject + "\"";
+    return line;
+}
+
+} // namespace
+
+Failure::Failure(int number, std::string text, std::string subject)
+    : std::runtime_error(composeLine(number, text, subject))
+    , number_(number)
+    , text_(std::move(text))
+    , subject_(std::move(subject))
+{
+}
+
+Failure Failure::fromErrno(int error, std::string subject)
+{
+    return Failure(error, std::strerror(error), std::move(subject));
+}
+
+Failure Failure::own(Own number, std::string subject) { return Failure(number, ownText(number), std::move(subject)); }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failure ends the handler that met it; Assistant::run catches it, the user is told, and the
+// program ends. Failures of the operating system carry the system's own error number and text
+// (a missing file: 2, "No such file or directory"). The assistant's own failures are numbered
+// above the range the system uses:
+//
+//   1001  File number already in use  a file is opened under a number that is already open
+//   1002  Not a regular file          the name is a pipe, a device or a socket, which could block
+//                                     the reader or never end
+//   1003  File too large              the file holds more than the text boxes are meant to show
+//   1004  Unexpected failure          anything else that escaped a handler
+class Failure : public std::runtime_error {
+public:
+    enum Own { FileNumberInUse = 1001, NotARegularFile = 1002, FileTooLarge = 1003, Unexpected = 1004 };
+
+    Failure(int number, std::string text, std::string subject);
+
+    static Failure fromErrno(int error, std::string subject);
+    static Failure own(Own number, std::string subject);
+
+    int number() const { return number_; }
+    const std::string& text() const { return text_; }
+    // The file or program the failure concerns; may be empty.
+    const std::string& subject() const { return subject_; }
+
+    // One line for the message box and standard error alike:
+    // Failure 2: No such file or directory: "/opt/quillmoor/helptext.txt"
+    std::string line() const { return what(); }
+
+private:
+    int number_;
+    std::string text_;
+    std::string subject_;
+};

@@ -1,0 +1,37 @@
+#include "real_outside.h"
+
+#include "failure.h"
+#include "program_starter.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+
+std::string RealOutside::assistantFolder() const { return QCoreApplication::applicationDirPath().toStdString(); }
+
+void RealOutside::startProgram(const std::string& path) { startDetachedProgram(path); }
+
+void RealOutside::openWebAddress(const std::string& address)
+{
+    // The desktop's opener (xdg-open, a portal, the session's browser) runs as a process of its
+    // own; whether it finds a browser is its business, so the result is not looked at.
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+}
+
+void RealOutside::reportFailure(const Failure& failure)
+{
+    const std::string line = failure.line();
+    std::fprintf(stderr, "quillmoor-assistant: %s\n", line.c_str());
+    std::fflush(stderr);
+    QMessageBox::critical(nullptr, QStringLiteral("Quillmoor Assistant"), QString::fromStdString(line));
+    // The process ends here rather than through the event loop: events already queued would
+    // otherwise run more handlers after the failure. The assistant writes nothing and keeps no
+    // settings, so there is nothing to save first.
+    std::_Exit(1);
+}
+
+void RealOutside::end() { QCoreApplication::exit(0); }

@@ -1,0 +1,96 @@
+#include "window_kinds.h"
+
+#include "task_bar.h"
+
+#include <QIcon>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+namespace {
+
+Qt::WindowFlags flagsFor(Frame frame, TaskBar taskBar)
+{
+    // Qt::Tool marks the window as a utility window, which task bars leave out.
+    Qt::WindowFlags flags = taskBar == TaskBar::Shown ? Qt::Window : Qt::Tool;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (frame != Frame::FixedDialog)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (frame == Frame::Sizable)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+} // namespace
+
+QWidget* setUpWindow(QWidget* window, const char* name, const QString& title, Frame frame, TaskBar taskBar,
+    int clientWidth, int clientHeight)
+{
+    window->setObjectName(QString::fromLatin1(name));
+    window->setWindowTitle(title);
+    window->setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    window->setWindowFlags(flagsFor(frame, taskBar));
+    if (taskBar == TaskBar::NotShown)
+        keepOutOfTaskBar(window);
+
+    const QSize client = twips::sizeToPixels(clientWidth, clientHeight);
+    QWidget* area = window;
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
+        area = new QWidget;
+        area->setObjectName(QStringLiteral("client"));
+        mainWindow->setCentralWidget(area);
+        area->setFixedSize(client);
+        if (frame != Frame::Sizable)
+            mainWindow->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    } else if (frame == Frame::Sizable) {
+        window->resize(client);
+    } else {
+        window->setFixedSize(client);
+    }
+    return area;
+}
+
+void setFocusOrder(std::initializer_list<QWidget*> order)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : order) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    if (order.size() > 0)
+        (*order.begin())->setFocus();
+}
+
+QPlainTextEdit* addMultiLineTextBox(
+    QWidget* container, const char* name, twips::Rect where, std::string_view text, Editing editing)
+{
+    auto* box = addControl<QPlainTextEdit>(container, name, where);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setTabChangesFocus(true);
+    if (editing == Editing::ReadOnly) {
+        box->setReadOnly(true);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    box->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    return box;
+}
+
+QMenu* addMenu(QMenuBar* bar, const char* name, const char* caption)
+{
+    QMenu* menu = bar->addMenu(QString::fromLatin1(caption));
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QAction* addMenuItem(QMenu* menu, const char* name, const char* caption)
+{
+    QAction* item = menu->addAction(QString::fromLatin1(caption));
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "twips.h"
+
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include <initializer_list>
+#include <string_view>
+
+class QPlainTextEdit;
+
+// The frames the assistant's windows come in. Every window has a title-bar close box.
+enum class Frame {
+    FixedDialog, // not resizable, no minimise or maximise box
+    FixedDialogWithMinimise, // not resizable, a minimise box, no maximise box
+    Sizable, // resizable, minimise and maximise boxes
+};
+
+enum class TaskBar { Shown, NotShown };
+
+// Object name, title, icon, frame and task-bar presence of one of the assistant's top-level
+// windows, and its client area in twips. A QMainWindow gets a central widget of that size below
+// its menu bar; any other window is its own client area. Returns the client area, in which the
+// controls are placed.
+QWidget* setUpWindow(QWidget* window, const char* name, const QString& title, Frame frame, TaskBar taskBar,
+    int clientWidth, int clientHeight);
+
+// A control of the given kind in a container, named as in its window's layout and placed in twips.
+template <class Control> Control* addControl(QWidget* container, const char* name, twips::Rect where)
+{
+    auto* control = new Control(container);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(twips::toPixels(where));
+    return control;
+}
+
+// The keyboard focus order of a window's focusable controls; the first has the focus when the
+// window is first shown.
+void setFocusOrder(std::initializer_list<QWidget*> order);
+
+// A button with its caption, acted on by its click handler only: never the default (Enter) or
+// cancel (Esc) button. No caption has an access key.
+template <class Button = QPushButton>
+Button* addButton(QWidget* container, const char* name, const char* caption, twips::Rect where)
+{
+    auto* button = addControl<Button>(container, name, where);
+    button->setText(QString::fromLatin1(caption));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+class QMenu;
+class QMenuBar;
+class QAction;
+
+// A menu on a menu bar and an item in a menu, named as in the window's menu table. No item has a
+// shortcut key.
+QMenu* addMenu(QMenuBar* bar, const char* name, const char* caption);
+QAction* addMenuItem(QMenu* menu, const char* name, const char* caption);
+
+enum class Editing { ReadOnly, Editable };
+
+// A multi-line text box without scroll bars that wraps at its width. Read-only, it still lets the
+// user move the caret, select and copy. Its text is written with "\r\n" line ends, which the box
+// keeps as line breaks; Tab moves the focus on, as in every other control.
+QPlainTextEdit* addMultiLineTextBox(
+    QWidget* container, const char* name, twips::Rect where, std::string_view text, Editing editing);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class Assistant;
+
+// The process-wide slot of one window class. The slot lives as long as the assistant; the window
+// in it is loaded and unloaded:
+//   Unloaded  no window exists
+//   Hidden    the window and its controls exist, with their values, but are not on screen
+//   Visible
+// Show loads an unloaded window (building it and running its Form_Load before it is first drawn),
+// then makes it visible and active; it is modeless and names no owner. Hide keeps every value.
+// Unload, and a close from the title bar, destroy the window; the next Show builds it afresh.
+class WindowSlot : public QObject {
+public:
+    explicit WindowSlot(Assistant& assistant)
+        : assistant_(assistant)
+    {
+    }
+    ~WindowSlot() override;
+
+    void Hide();
+    void Unload();
+
+    bool isLoaded() const { return !window_.isNull(); }
+    bool isVisible() const { return window_ && window_->isVisible(); }
+    QWidget* widget() const { return window_.data(); }
+
+protected:
+    void adopt(QWidget* window);
+    void makeVisibleAndActive();
+
+    Assistant& assistant_;
+    QPointer<QWidget> window_;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+template <class W> class Slot : public WindowSlot {
+public:
+    using WindowSlot::WindowSlot;
+
+    W* window() const { return static_cast<W*>(window_.data()); }
+
+    W& Show()
+    {
+        if (!window_) {
+            // A load handler that throws leaves the window unloaded and never drawn.
+            auto loading = std::make_unique<W>(assistant_);
+            if constexpr (requires(W & w) { w.Form_Load(); })
+                loading->Form_Load();
+            adopt(loading.release());
+        }
+        makeVisibleAndActive();
+        return *window();
+    }
+};

@@ -1,0 +1,115 @@
+// Draws the assistant's two pictures, so that the repository holds their recipe, not binaries:
+//   icon.png   32 x 32, at most 256 colours with a transparency mask: a paintbrush lying from top
+//              left to bottom right, ochre handle, grey ferrule, black bristles, a bright green blob
+//              of paint at the tip in the bottom-right corner
+//   title.png  212 x 114, 24-bit: "QUILL" over "MOOR" in large blocky letters, each in a flat
+//              bright colour, on white
+// Usage: make_assets <output folder>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+QImage toIndexedWithMask(const QImage& argb)
+{
+    QImage indexed(argb.size(), QImage::Format_Indexed8);
+    QList<QRgb> palette{qRgba(0, 0, 0, 0)};
+    std::map<QRgb, int> index{{qRgba(0, 0, 0, 0), 0}};
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb pixel = argb.pixel(x, y);
+            const QRgb key = qAlpha(pixel) < 128 ? qRgba(0, 0, 0, 0) : (pixel | 0xFF000000u);
+            auto [it, added] = index.emplace(key, static_cast<int>(palette.size()));
+            if (added)
+                palette.push_back(key);
+            indexed.setPixel(x, y, static_cast<uint>(it->second));
+        }
+    }
+    indexed.setColorTable(palette);
+    return indexed;
+}
+
+QImage drawIcon()
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    const auto stroke = [&](QColor colour, int width, QPointF from, QPointF to) {
+        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+    };
+    stroke(QColor(0x5A, 0x3A, 0x0E), 6, {3, 3}, {17, 17}); // handle's dark edge
+    stroke(QColor(0xCC, 0x99, 0x33), 4, {3, 3}, {17, 17}); // ochre handle
+    stroke(QColor(0x70, 0x70, 0x70), 6, {17, 17}, {21, 21}); // ferrule's edge
+    stroke(QColor(0xB0, 0xB0, 0xB0), 4, {17, 17}, {21, 21}); // grey ferrule
+    stroke(QColor(0x00, 0x00, 0x00), 5, {21, 21}, {25, 25}); // black bristles
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x00, 0xFF, 0x00));
+    p.drawEllipse(QPointF(27.5, 27.5), 4, 4); // the blob of paint
+    p.end();
+    return toIndexedWithMask(image);
+}
+
+// 5 x 7 block letters, '#' for a block.
+using Glyph = std::array<const char*, 7>;
+const std::map<char, Glyph> kGlyphs = {
+    {'Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'I', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+};
+
+QImage drawTitle()
+{
+    const std::array<QColor, 5> colours = {QColor(0xFF, 0xD0, 0x00), QColor(0xE8, 0x10, 0x10), QColor(0x10, 0xB0, 0x20),
+        QColor(0x10, 0x40, 0xE8), QColor(0xFF, 0x80, 0x00)};
+    constexpr int block = 6;
+    constexpr int letterWidth = 5 * block;
+    constexpr int gap = block;
+    QImage image(212, 114, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    int colour = 0;
+    const auto drawRow = [&](const char* word, int top) {
+        const int count = static_cast<int>(std::strlen(word));
+        int left = (image.width() - (count * letterWidth + (count - 1) * gap)) / 2;
+        for (const char* c = word; *c; ++c, left += letterWidth + gap) {
+            const Glyph& glyph = kGlyphs.at(*c);
+            const QColor fill = colours[static_cast<std::size_t>(colour++ % 5)];
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 5; ++col)
+                    if (glyph[static_cast<std::size_t>(row)][col] == '#')
+                        p.fillRect(left + col * block, top + row * block, block, block, fill);
+        }
+    };
+    drawRow("QUILL", 10);
+    drawRow("MOOR", 62);
+    p.end();
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_assets <output folder>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!drawIcon().save(folder + QStringLiteral("/icon.png"), "PNG")
+        || !drawTitle().save(folder + QStringLiteral("/title.png"), "PNG")) {
+        std::fprintf(stderr, "make_assets: cannot write into %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The help and defaults files are read as a sequence of items, not as lines: an item ends at a
+// comma as well as at a line end, and each item is shown on a line of its own. This is the plain
+// C++ core of that reading; it knows nothing of windows or text boxes.
+//
+// The rules, with the points an old file may bring decided as follows:
+// - Blanks (spaces and tabs) in front of an item are skipped.
+// - An item that begins with a double quote runs to the next double quote; the quotes are removed
+//   and commas and line ends between them belong to the item. A quote that is never closed runs
+//   to the end of the file, and what it holds is still an item. Text between the closing quote and
+//   the next comma or line end is kept, appended to the item.
+// - Any other item runs to the next comma or line end. The comma or line end that ends an item is
+//   consumed. A double quote inside such an item is an ordinary character.
+// - CR LF, LF and a lone CR each end a line.
+// - An empty line gives an empty item, and so does a comma right after a comma.
+// - Items are shown as written: trailing blanks stay, numbers are not reformatted and text between
+//   number signs is not interpreted.
+// - The end-of-file test comes before every read, so an empty file gives no item. The file's final
+//   line end gives no extra item; a last line without a line end is still an item; a comma at the
+//   very end gives a last empty item; blanks alone at the end of the file give an empty item.
+//   So every read finds an item, and nothing of the file silently vanishes.
+//
+// Encoding: see decodeText below.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace textfile {
+
+// Reads items one at a time from UTF-8 text, in the shape of sequential input: test atEnd() before
+// each next().
+class ItemReader {
+public:
+    explicit ItemReader(std::string_view text)
+        : text_(text)
+    {
+    }
+
+    bool atEnd() const { return pos_ == text_.size() && !itemOwedAfterComma_; }
+    // The next item, without its quotes and without the comma or line end that ended it. Line ends
+    // inside a quoted item are kept as they stand in the file.
+    std::string next();
+
+private:
+    bool atLineEnd() const;
+    void skipBlanks();
+    void consumeSeparator();
+    std::string takeUnquoted();
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    bool itemOwedAfterComma_ = false;
+};
+
+// All items of a text, in order.
+std::vector<std::string> readItems(std::string_view text);
+
+// The file's bytes as UTF-8 text. A leading UTF-8 byte-order mark is skipped. Bytes that are not
+// valid UTF-8 mean an older file: the whole file is then read as Windows-1252, so its accented
+// letters show; the five byte values that code page leaves undefined show as U+FFFD. NUL bytes show
+// as U+FFFD in either case, since a text box would end its text there.
+std::string decodeText(std::string_view bytes);
+
+// The text a text box shows for these items: every item followed by a line break, line breaks
+// inside an item included, all as '\n'.
+std::string itemsAsLines(const std::vector<std::string>& items);
+
+} // namespace textfile
