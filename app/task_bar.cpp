@@ -37,10 +37,12 @@ public:
 private:
     static void setSkipTaskBar(QWidget* window)
     {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11)
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
             return;
-        xcb_connection_t* connection = x11->connection();
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return;
         const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
         const xcb_atom_t skip = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
         if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE)

@@ -10,6 +10,8 @@ class QPushButton;
 
 // The credits: a large title, a fixed read-only text and "Close".
 class About : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr std::string_view kSourceCodeAddress = "https://www.example.org/quillmoor/source";
     // Five lines, each ending with CR LF.

@@ -39,6 +39,8 @@ QScrollBar* addComponentBar(QWidget* container, const char* name, const QString&
     bar->setValue(0);
     // The value changes when a dragged thumb is released, not while it moves.
     bar->setTracking(false);
+    // QScrollBar inverts its keys by default, so that the right arrow key would move it left.
+    bar->setInvertedControls(false);
     bar->setFocusPolicy(Qt::StrongFocus);
     bar->setAccessibleName(component);
     return bar;

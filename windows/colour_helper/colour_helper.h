@@ -13,6 +13,8 @@ class Swatch;
 // The colour helper: three scroll bars mix red, green and blue; the swatch shows the mix and each
 // read-out its own scroll bar's value. Its whole state lies in its controls.
 class ColorChooser : public QMainWindow {
+    Q_OBJECT
+
 public:
     explicit ColorChooser(Assistant& assistant);
 

@@ -11,6 +11,8 @@ class QPushButton;
 // The "Defaults Changer": the paint program's defaults.txt, read once per load into an editable
 // box. Nothing is ever written back; "Save" is bound to nothing.
 class Defaults : public QWidget {
+    Q_OBJECT
+
 public:
     explicit Defaults(Assistant& assistant);
 

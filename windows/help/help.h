@@ -8,6 +8,8 @@ class QPushButton;
 
 // The paint program's help text, read from helptext.txt once per load, in a read-only box.
 class QuillmoorHelp : public QWidget {
+    Q_OBJECT
+
 public:
     explicit QuillmoorHelp(Assistant& assistant);
 

@@ -12,6 +12,8 @@ class WrapButton;
 // The start window and hub: four square buttons in the corners, the title picture between the
 // upper two, two wide buttons under it, and a Help menu.
 class MainMenu : public QMainWindow {
+    Q_OBJECT
+
 public:
     // The studio's video channel page, handed to the desktop's opener.
     static constexpr std::string_view kVideoChannelAddress = "https://www.example.com/marrowby/videos/";

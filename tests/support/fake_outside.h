@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/failure.h"
+#include "app/outside.h"
+#include "app/program_starter.h"
+
+#include <string>
+#include <vector>
+
+// Records what the windows ask of the outside world. Programs are really started only when a test
+// asks for it; failures are recorded instead of ending the process.
+class FakeOutside : public Outside {
+public:
+    std::string folder = "/nonexistent-assistant-folder";
+    bool startProgramsForReal = false;
+
+    std::vector<std::string> startedPrograms;
+    std::vector<std::string> openedAddresses;
+    std::vector<Failure> failures;
+    int ends = 0;
+
+    std::string assistantFolder() const override { return folder; }
+    void startProgram(const std::string& path) override
+    {
+        startedPrograms.push_back(path);
+        if (startProgramsForReal)
+            startDetachedProgram(path);
+    }
+    void openWebAddress(const std::string& address) override { openedAddresses.push_back(address); }
+    void reportFailure(const Failure& failure) override { failures.push_back(failure); }
+    void end() override { ++ends; }
+};

@@ -1,0 +1,65 @@
+#include "layout_check.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+QString captionOf(QWidget* control)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    if (auto* frame = qobject_cast<QGroupBox*>(control))
+        return frame->title();
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        return line->text();
+    if (auto* box = qobject_cast<QPlainTextEdit*>(control))
+        return box->toPlainText();
+    return {};
+}
+
+} // namespace
+
+QString accessibleName(QWidget* control)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+void checkLayout(QWidget* window, const std::vector<ControlRow>& rows)
+{
+    std::vector<ControlRow> focusOrder;
+    for (const ControlRow& row : rows) {
+        auto* control = window->findChild<QWidget*>(QString::fromLatin1(row.name));
+        QVERIFY2(control, row.name);
+        QCOMPARE(control->geometry(), row.geometry);
+        QCOMPARE(captionOf(control), row.caption);
+        if (row.tabOrder == ControlRow::kNoFocus)
+            QVERIFY2(!(control->focusPolicy() & Qt::TabFocus), row.name);
+        else
+            focusOrder.push_back(row);
+    }
+    std::sort(focusOrder.begin(), focusOrder.end(),
+        [](const ControlRow& a, const ControlRow& b) { return a.tabOrder < b.tabOrder; });
+
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    for (std::size_t i = 0; i <= focusOrder.size(); ++i) {
+        const ControlRow& expected = focusOrder[i % focusOrder.size()];
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus, expected.name);
+        QCOMPARE(focus->objectName(), QString::fromLatin1(expected.name));
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+}

@@ -1,0 +1,346 @@
+// The colour helper: the colour function, the layout, and what real clicks and keys on the
+// scroll bars do to the swatch and the read-outs.
+#include "app/assistant.h"
+#include "support/fake_outside.h"
+#include "support/layout_check.h"
+#include "windows/colour_helper/colour_helper.h"
+#include "windows/colour_helper/colour_value.h"
+#include "windows/colour_helper/swatch.h"
+#include "windows/help/help.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A start colour no mix can be confused with at 0, 0, 0.
+const QColor kMenuText(0x80, 0x00, 0x80);
+
+ColourValue valueOf(const QColor& c) { return colourValue(c.red(), c.green(), c.blue()); }
+
+QPoint centreOf(QScrollBar* bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+}
+
+void clickOn(QScrollBar* bar, QStyle::SubControl part)
+{
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, centreOf(bar, part));
+}
+
+} // namespace
+
+class TestColourHelper : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void colourFunction_data();
+    void colourFunction();
+
+    void layout();
+    void frameAndMenus();
+    void startValues();
+    void arrowClickOnGreen();
+    void trackClickMovesByOne();
+    void endsDoNotMove_data();
+    void endsDoNotMove();
+    void keysMoveByOne();
+    void draggingChangesNothingUntilRelease();
+    void awayAndBackGivesComputedBlack();
+    void mixesAsTheTableSays();
+    void fileCloseKeepsValues();
+    void titleBarCloseGivesStartValues();
+    void helpMenuShowsTheOneHelpWindow();
+    void helpMenuWithoutHelpFileFails();
+
+private:
+    QScrollBar* bar(const char* name) { return chooser_->findChild<QScrollBar*>(name); }
+    QString readOut(const char* name) { return chooser_->findChild<QLineEdit*>(name)->text(); }
+    QColor swatch() { return chooser_->findChild<Swatch*>("Shape1")->fillColour(); }
+
+    QTemporaryDir* folder_ = nullptr;
+    FakeOutside* outside_ = nullptr;
+    Assistant* app_ = nullptr;
+    ColorChooser* chooser_ = nullptr;
+};
+
+void TestColourHelper::initTestCase()
+{
+    QPalette menuPalette = QApplication::palette("QMenu");
+    menuPalette.setColor(QPalette::WindowText, kMenuText);
+    QApplication::setPalette(menuPalette, "QMenu");
+}
+
+void TestColourHelper::init()
+{
+    folder_ = new QTemporaryDir;
+    QFile help(folder_->filePath("helptext.txt"));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.write("help\r\n");
+    help.close();
+    outside_ = new FakeOutside;
+    outside_->folder = folder_->path().toStdString();
+    app_ = new Assistant(*outside_);
+    chooser_ = &app_->colorchooser.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(chooser_));
+}
+
+void TestColourHelper::cleanup()
+{
+    delete app_;
+    delete outside_;
+    delete folder_;
+}
+
+void TestColourHelper::colourFunction_data()
+{
+    QTest::addColumn<int>("red");
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("blue");
+    QTest::addColumn<uint>("value");
+
+    QTest::newRow("all zero") << 0 << 0 << 0 << 0x00000000u;
+    QTest::newRow("green 128") << 0 << 128 << 0 << 0x00008000u;
+    QTest::newRow("blue 255") << 0 << 0 << 255 << 0x00FF0000u;
+    QTest::newRow("red 255, green 128") << 255 << 128 << 0 << 0x000080FFu;
+    QTest::newRow("all 255") << 255 << 255 << 255 << 0x00FFFFFFu;
+    QTest::newRow("red in the low byte") << 1 << 0 << 0 << 0x00000001u;
+}
+
+void TestColourHelper::colourFunction()
+{
+    QFETCH(int, red);
+    QFETCH(int, green);
+    QFETCH(int, blue);
+    QFETCH(uint, value);
+    QCOMPARE(colourValue(red, green, blue), value);
+    QCOMPARE(redOf(value), red);
+    QCOMPARE(greenOf(value), green);
+    QCOMPARE(blueOf(value), blue);
+}
+
+void TestColourHelper::layout()
+{
+    using Row = ControlRow;
+    ColorChooser fresh(*app_);
+    checkLayout(&fresh,
+        {
+            {"Shape1", {8, 8, 57, 233}, "", Row::kNoFocus},
+            {"Frame1", {72, 8, 233, 73}, "Red", Row::kNoFocus},
+            {"Text1", {8, 16, 217, 19}, "0", 2},
+            {"HScroll1", {80, 48, 217, 25}, "", 0},
+            {"Frame3", {72, 88, 233, 73}, "Green", Row::kNoFocus},
+            {"Text2", {8, 16, 217, 19}, "0", 4},
+            {"HScroll2", {80, 128, 217, 25}, "", 5},
+            {"Frame2", {72, 168, 233, 73}, "Blue", Row::kNoFocus},
+            {"Text3", {8, 16, 217, 19}, "0", 7},
+            {"HScroll3", {80, 208, 217, 25}, "", 8},
+        });
+    // The read-outs lie in their frames; the scroll bars belong to the window, above the frames.
+    QCOMPARE(fresh.findChild<QLineEdit*>("Text2")->parentWidget()->objectName(), QString("Frame3"));
+    QWidget* client = fresh.centralWidget();
+    QCOMPARE(fresh.findChild<QScrollBar*>("HScroll2")->parentWidget(), client);
+    const QObjectList& order = client->children(); // later children are drawn above earlier ones
+    QVERIFY(
+        order.indexOf(fresh.findChild<QScrollBar*>("HScroll3")) > order.indexOf(fresh.findChild<QWidget*>("Frame2")));
+}
+
+void TestColourHelper::frameAndMenus()
+{
+    QCOMPARE(chooser_->windowTitle(), QString("Quillmoor Assistant - Color Helper"));
+    QCOMPARE(chooser_->centralWidget()->size(), QSize(312, 249));
+    QCOMPARE(chooser_->minimumSize(), chooser_->maximumSize());
+    const Qt::WindowFlags flags = chooser_->windowFlags();
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool); // kept out of the task bar
+    QVERIFY(!chooser_->windowIcon().isNull());
+
+    const QList<QAction*> menus = chooser_->menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->text(), QString("File"));
+    QCOMPARE(menus[0]->menu()->objectName(), QString("filemenu"));
+    QCOMPARE(menus[0]->menu()->actions().value(0)->text(), QString("Close"));
+    QCOMPARE(menus[0]->menu()->actions().value(0)->objectName(), QString("exitmenubutton"));
+    QCOMPARE(menus[1]->text(), QString("Help"));
+    QCOMPARE(menus[1]->menu()->objectName(), QString("helpmenu"));
+    QCOMPARE(menus[1]->menu()->actions().value(0)->text(), QString("Quillmoor Help"));
+    QCOMPARE(menus[1]->menu()->actions().value(0)->objectName(), QString("fullhelp"));
+
+    for (const char* name : {"HScroll1", "HScroll2", "HScroll3"}) {
+        QCOMPARE(bar(name)->minimum(), 0);
+        QCOMPARE(bar(name)->maximum(), 255);
+        QCOMPARE(bar(name)->orientation(), Qt::Horizontal);
+    }
+    QCOMPARE(accessibleName(bar("HScroll1")), QString("Red"));
+    QCOMPARE(accessibleName(chooser_->findChild<QLineEdit*>("Text2")), QString("Green"));
+    QVERIFY(chooser_->findChild<QLineEdit*>("Text3")->isReadOnly());
+}
+
+void TestColourHelper::startValues()
+{
+    QCOMPARE(readOut("Text1"), QString("0"));
+    QCOMPARE(readOut("Text2"), QString("0"));
+    QCOMPARE(readOut("Text3"), QString("0"));
+    QCOMPARE(swatch(), kMenuText);
+    QCOMPARE(QApplication::focusWidget(), bar("HScroll1"));
+}
+
+void TestColourHelper::arrowClickOnGreen()
+{
+    clickOn(bar("HScroll2"), QStyle::SC_ScrollBarAddLine);
+    QCOMPARE(valueOf(swatch()), 0x00000100u);
+    QCOMPARE(readOut("Text2"), QString("1"));
+    QCOMPARE(readOut("Text1"), QString("0"));
+    QCOMPARE(readOut("Text3"), QString("0"));
+}
+
+void TestColourHelper::trackClickMovesByOne()
+{
+    clickOn(bar("HScroll1"), QStyle::SC_ScrollBarAddPage);
+    QCOMPARE(bar("HScroll1")->value(), 1);
+    QCOMPARE(readOut("Text1"), QString("1"));
+    clickOn(bar("HScroll1"), QStyle::SC_ScrollBarSubPage);
+    QCOMPARE(bar("HScroll1")->value(), 0);
+    QCOMPARE(readOut("Text1"), QString("0"));
+}
+
+void TestColourHelper::endsDoNotMove_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("arrow");
+
+    QTest::newRow("left arrow at 0") << 0 << int(QStyle::SC_ScrollBarSubLine);
+    QTest::newRow("right arrow at 255") << 255 << int(QStyle::SC_ScrollBarAddLine);
+}
+
+void TestColourHelper::endsDoNotMove()
+{
+    QFETCH(int, start);
+    QFETCH(int, arrow);
+    bar("HScroll3")->setValue(start);
+    const QString shown = readOut("Text3");
+    clickOn(bar("HScroll3"), QStyle::SubControl(arrow));
+    QCOMPARE(bar("HScroll3")->value(), start);
+    QCOMPARE(readOut("Text3"), shown);
+    QVERIFY(readOut("Text3").size() <= 3);
+}
+
+void TestColourHelper::keysMoveByOne()
+{
+    QScrollBar* red = bar("HScroll1");
+    red->setFocus();
+    QTest::keyClick(red, Qt::Key_Right);
+    QCOMPARE(readOut("Text1"), QString("1"));
+    QTest::keyClick(red, Qt::Key_PageDown);
+    QCOMPARE(readOut("Text1"), QString("2"));
+    QTest::keyClick(red, Qt::Key_PageUp);
+    QTest::keyClick(red, Qt::Key_Left);
+    QCOMPARE(readOut("Text1"), QString("0"));
+    QCOMPARE(valueOf(swatch()), 0u);
+}
+
+void TestColourHelper::draggingChangesNothingUntilRelease()
+{
+    QScrollBar* blue = bar("HScroll3");
+    const QPoint thumb = centreOf(blue, QStyle::SC_ScrollBarSlider);
+    const QPoint further = thumb + QPoint(blue->width() / 2, 0);
+    QTest::mousePress(blue, Qt::LeftButton, Qt::NoModifier, thumb);
+    QMouseEvent move(
+        QEvent::MouseMove, further, blue->mapToGlobal(further), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(blue, &move);
+    QVERIFY(blue->sliderPosition() > 0);
+    QCOMPARE(readOut("Text3"), QString("0"));
+    QCOMPARE(swatch(), kMenuText);
+    QTest::mouseRelease(blue, Qt::LeftButton, Qt::NoModifier, further);
+    QVERIFY(blue->value() > 0);
+    QCOMPARE(readOut("Text3"), QString::number(blue->value()));
+    QCOMPARE(valueOf(swatch()), colourValue(0, 0, blue->value()));
+}
+
+void TestColourHelper::awayAndBackGivesComputedBlack()
+{
+    clickOn(bar("HScroll1"), QStyle::SC_ScrollBarAddLine);
+    clickOn(bar("HScroll1"), QStyle::SC_ScrollBarSubLine);
+    QCOMPARE(readOut("Text1"), QString("0"));
+    QCOMPARE(swatch(), QColor(0, 0, 0));
+}
+
+void TestColourHelper::mixesAsTheTableSays()
+{
+    bar("HScroll1")->setValue(255);
+    bar("HScroll2")->setValue(128);
+    QCOMPARE(valueOf(swatch()), 0x000080FFu);
+    QCOMPARE(readOut("Text1"), QString("255"));
+    QCOMPARE(readOut("Text2"), QString("128"));
+    QCOMPARE(readOut("Text3"), QString("0"));
+    bar("HScroll2")->setValue(0);
+    bar("HScroll1")->setValue(0);
+    bar("HScroll3")->setValue(255);
+    QCOMPARE(valueOf(swatch()), 0x00FF0000u);
+    QCOMPARE(readOut("Text3"), QString("255"));
+}
+
+void TestColourHelper::fileCloseKeepsValues()
+{
+    bar("HScroll2")->setValue(77);
+    chooser_->findChild<QAction*>("exitmenubutton")->trigger();
+    QVERIFY(!chooser_->isVisible());
+    QCOMPARE(&app_->colorchooser.Show(), chooser_);
+    QCOMPARE(bar("HScroll2")->value(), 77);
+    QCOMPARE(readOut("Text2"), QString("77"));
+    QCOMPARE(valueOf(swatch()), colourValue(0, 77, 0));
+}
+
+void TestColourHelper::titleBarCloseGivesStartValues()
+{
+    bar("HScroll2")->setValue(77);
+    chooser_->close();
+    chooser_ = &app_->colorchooser.Show();
+    QCOMPARE(bar("HScroll2")->value(), 0);
+    QCOMPARE(readOut("Text2"), QString("0"));
+    QCOMPARE(swatch(), kMenuText);
+}
+
+void TestColourHelper::helpMenuShowsTheOneHelpWindow()
+{
+    QuillmoorHelp* open = &app_->quillmoorhelp.Show();
+    chooser_->findChild<QAction*>("fullhelp")->trigger();
+    QCOMPARE(app_->quillmoorhelp.window(), open);
+    QVERIFY(open->isVisible());
+    QVERIFY(chooser_->isVisible());
+    QVERIFY(outside_->failures.empty());
+}
+
+void TestColourHelper::helpMenuWithoutHelpFileFails()
+{
+    QVERIFY(QFile::remove(folder_->filePath("helptext.txt")));
+    chooser_->findChild<QAction*>("fullhelp")->trigger();
+    QCOMPARE(outside_->failures.size(), std::size_t(1));
+    QCOMPARE(outside_->failures[0].number(), 2);
+    QVERIFY(!app_->quillmoorhelp.isLoaded());
+}
+
+QTEST_MAIN(TestColourHelper)
+#include "tst_colour_helper.moc"

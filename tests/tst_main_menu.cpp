@@ -1,0 +1,252 @@
+// The main window: its layout table, its frame, and what each button does.
+#include "app/assistant.h"
+#include "support/fake_outside.h"
+#include "support/layout_check.h"
+#include "windows/about/about.h"
+#include "windows/colour_helper/colour_helper.h"
+#include "windows/defaults/defaults.h"
+#include "windows/help/help.h"
+#include "windows/main_menu/main_menu.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QPushButton* button(QWidget* window, const char* name) { return window->findChild<QPushButton*>(name); }
+
+void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QVERIFY(file.setPermissions(permissions));
+}
+
+constexpr auto kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+} // namespace
+
+class TestMainMenu : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layout();
+    void frame();
+    void captionsWrapInsideTheirButtons();
+    void titlePictureAtItsOwnSize();
+    void helpMenu();
+    void controlsHaveAccessibleNames();
+
+    void buttonsShowTheirWindows();
+    void helpButtonAndMenuReachOneWindow();
+    void launchStartsOneProgramPerClick();
+    void launchFailures_data();
+    void launchFailures();
+    void videoButtonHandsOverTheAddress();
+
+private:
+    QTemporaryDir* folder_ = nullptr;
+    FakeOutside* outside_ = nullptr;
+    Assistant* app_ = nullptr;
+    MainMenu* menu_ = nullptr;
+};
+
+void TestMainMenu::init()
+{
+    folder_ = new QTemporaryDir;
+    writeFile(folder_->filePath("helptext.txt"), "help\r\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    writeFile(folder_->filePath("defaults.txt"), "3\r\n1\r\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    outside_ = new FakeOutside;
+    outside_->folder = folder_->path().toStdString();
+    app_ = new Assistant(*outside_);
+    app_->start();
+    menu_ = app_->mainmenu.window();
+}
+
+void TestMainMenu::cleanup()
+{
+    delete app_;
+    delete outside_;
+    delete folder_;
+}
+
+void TestMainMenu::layout()
+{
+    using Row = ControlRow;
+    checkLayout(menu_,
+        {
+            {"Command1", {104, 136, 97, 57}, "Color Helper", 0},
+            {"Command2", {328, 16, 81, 81}, "About Quillmoor", 1},
+            {"Command3", {8, 112, 81, 81}, "Watch Marrowby Animation Videos online", 2},
+            {"Command4", {8, 16, 81, 81}, "Launch Quillmoor", 3},
+            {"Command5", {328, 112, 81, 81}, "Quillmoor Help", 4},
+            {"Command6", {216, 136, 97, 57}, "Defaults Changer", 5},
+            {"Image1", {104, 8, 212, 114}, "", Row::kNoFocus},
+        });
+}
+
+void TestMainMenu::frame()
+{
+    QCOMPARE(menu_->windowTitle(), QString("Quillmoor Assistant - Main Menu"));
+    QCOMPARE(menu_->centralWidget()->size(), QSize(418, 206));
+    QCOMPARE(menu_->minimumSize(), menu_->maximumSize());
+    const Qt::WindowFlags flags = menu_->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window); // a normal window: in the task bar
+    QVERIFY(!menu_->windowIcon().isNull());
+    QCOMPARE(menu_->windowIcon().availableSizes().value(0), QSize(32, 32));
+    for (QPushButton* b : menu_->findChildren<QPushButton*>()) {
+        QVERIFY(!b->isDefault());
+        QVERIFY(!b->autoDefault());
+        QVERIFY(!b->text().contains('&'));
+    }
+}
+
+void TestMainMenu::captionsWrapInsideTheirButtons()
+{
+    menu_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(menu_));
+    QPushButton* videos = button(menu_, "Command3");
+    const QFontMetrics metrics(videos->font());
+    // On one line the caption is far wider than its square; wrapped, it fits inside it.
+    QVERIFY(metrics.horizontalAdvance(videos->text()) > videos->width());
+    for (QPushButton* b : menu_->findChildren<QPushButton*>()) {
+        const QRect inside = b->rect().adjusted(4, 4, -4, -4);
+        const QRect needed = metrics.boundingRect(inside, Qt::AlignCenter | Qt::TextWordWrap, b->text());
+        QVERIFY2(inside.contains(needed), qPrintable(b->text()));
+    }
+    // The caption is drawn: the button's picture differs from the same button without text.
+    const QImage withText = videos->grab().toImage();
+    const QString caption = videos->text();
+    videos->setText(QString());
+    const QImage without = videos->grab().toImage();
+    videos->setText(caption);
+    QVERIFY(withText != without);
+}
+
+void TestMainMenu::titlePictureAtItsOwnSize()
+{
+    auto* picture = menu_->findChild<QLabel*>("Image1");
+    QCOMPARE(picture->pixmap().size(), QSize(212, 114));
+    QCOMPARE(picture->pixmap().depth(), 32); // loaded from a 24-bit picture
+    QVERIFY(!picture->hasScaledContents());
+    const QImage image = picture->pixmap().toImage();
+    QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+}
+
+void TestMainMenu::helpMenu()
+{
+    const QList<QAction*> menus = menu_->menuBar()->actions();
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus[0]->text(), QString("Help"));
+    QCOMPARE(menus[0]->menu()->objectName(), QString("mainhelpmenu"));
+    const QList<QAction*> items = menus[0]->menu()->actions();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0]->text(), QString("Quillmoor Help"));
+    QCOMPARE(items[0]->objectName(), QString("mainmenuquillmoorhelp"));
+    QVERIFY(items[0]->shortcut().isEmpty());
+}
+
+void TestMainMenu::controlsHaveAccessibleNames()
+{
+    for (QPushButton* b : menu_->findChildren<QPushButton*>())
+        QCOMPARE(accessibleName(b), b->text());
+    QCOMPARE(accessibleName(button(menu_, "Command4")), QString("Launch Quillmoor"));
+}
+
+void TestMainMenu::buttonsShowTheirWindows()
+{
+    button(menu_, "Command1")->click();
+    QVERIFY(app_->colorchooser.isVisible());
+    button(menu_, "Command2")->click();
+    QVERIFY(app_->about.isVisible());
+    button(menu_, "Command6")->click();
+    QVERIFY(app_->defaults.isVisible());
+    // Every show is modeless and names no owner: the main window stays usable.
+    for (WindowSlot* slot : std::initializer_list<WindowSlot*>{&app_->colorchooser, &app_->about, &app_->defaults}) {
+        QVERIFY(!slot->widget()->parentWidget());
+        QCOMPARE(slot->widget()->windowModality(), Qt::NonModal);
+    }
+    QVERIFY(menu_->isVisible() && menu_->isEnabled());
+    QVERIFY(outside_->failures.empty());
+}
+
+void TestMainMenu::helpButtonAndMenuReachOneWindow()
+{
+    button(menu_, "Command5")->click();
+    QuillmoorHelp* fromButton = app_->quillmoorhelp.window();
+    QVERIFY(fromButton && fromButton->isVisible());
+    menu_->findChild<QAction*>("mainmenuquillmoorhelp")->trigger();
+    QCOMPARE(app_->quillmoorhelp.window(), fromButton);
+    int helpWindows = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        helpWindows += qobject_cast<QuillmoorHelp*>(window) != nullptr;
+    QCOMPARE(helpWindows, 1);
+}
+
+void TestMainMenu::launchStartsOneProgramPerClick()
+{
+    // The paint program's name holds a space; the stand-in notes the path it was started by.
+    const QString program = folder_->filePath("Quillmoor V1s.exe");
+    writeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" >> \"$(dirname \"$0\")/started\"\n", kExecutable);
+    outside_->startProgramsForReal = true;
+    button(menu_, "Command4")->click();
+    button(menu_, "Command4")->click();
+    QVERIFY(outside_->failures.empty());
+    QFile started(folder_->filePath("started"));
+    QTRY_COMPARE_WITH_TIMEOUT(started.exists() && started.size() == 2 * (program.toUtf8().size() + 1), true, 10000);
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(started.readAll()), program + "\n" + program + "\n");
+}
+
+void TestMainMenu::launchFailures_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<int>("number");
+
+    QTest::newRow("no paint program") << QByteArray() << false << ENOENT;
+    QTest::newRow("not executable") << QByteArray("#!/bin/sh\n") << false << EACCES;
+    QTest::newRow("not a program") << QByteArray("\x7F"
+                                                 "ELF broken")
+                                   << true << ENOEXEC;
+}
+
+void TestMainMenu::launchFailures()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, executable);
+    QFETCH(int, number);
+    const QString program = folder_->filePath("Quillmoor V1s.exe");
+    if (!content.isEmpty())
+        writeFile(program, content, executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    outside_->startProgramsForReal = true;
+    button(menu_, "Command4")->click();
+    QCOMPARE(outside_->failures.size(), std::size_t(1));
+    QCOMPARE(outside_->failures[0].number(), number);
+    QCOMPARE(QString::fromStdString(outside_->failures[0].subject()), program);
+}
+
+void TestMainMenu::videoButtonHandsOverTheAddress()
+{
+    button(menu_, "Command3")->click();
+    QCOMPARE(outside_->openedAddresses, std::vector<std::string>{"https://www.example.com/marrowby/videos/"});
+    QCOMPARE(outside_->openedAddresses[0].size(), std::size_t(40));
+    QVERIFY(outside_->failures.empty());
+    QVERIFY(outside_->startedPrograms.empty());
+}
+
+QTEST_MAIN(TestMainMenu)
+#include "tst_main_menu.moc"
