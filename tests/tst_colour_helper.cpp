@@ -255,8 +255,11 @@ void TestColourHelper::keysMoveByOne()
     QCOMPARE(readOut("Text1"), QString("1"));
     QTest::keyClick(red, Qt::Key_PageDown);
     QCOMPARE(readOut("Text1"), QString("2"));
+    QTest::keyClick(red, Qt::Key_Down);
+    QCOMPARE(readOut("Text1"), QString("3"));
     QTest::keyClick(red, Qt::Key_PageUp);
     QTest::keyClick(red, Qt::Key_Left);
+    QTest::keyClick(red, Qt::Key_Up);
     QCOMPARE(readOut("Text1"), QString("0"));
     QCOMPARE(valueOf(swatch()), 0u);
 }

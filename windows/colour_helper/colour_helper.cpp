@@ -6,6 +6,7 @@
 #include "windows/help/help.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -28,10 +29,43 @@ QLineEdit* addReadOut(QGroupBox* frame, const char* name, twips::Rect where)
     return readOut;
 }
 
+// A scroll bar that its keys move as a horizontal scroll bar's should: the right and down arrows
+// and Page Down towards 255, the left and up arrows and Page Up towards 0. QScrollBar's own
+// mapping turns the arrows or the page keys round, whichever way its controls are inverted.
+class ComponentBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            triggerAction(SliderSingleStepAdd);
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            triggerAction(SliderSingleStepSub);
+            break;
+        case Qt::Key_PageDown:
+            triggerAction(SliderPageStepAdd);
+            break;
+        case Qt::Key_PageUp:
+            triggerAction(SliderPageStepSub);
+            break;
+        default:
+            QScrollBar::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+    }
+};
+
 // Created after the frames, so it is drawn above them.
 QScrollBar* addComponentBar(QWidget* container, const char* name, const QString& component, twips::Rect where)
 {
-    auto* bar = addControl<QScrollBar>(container, name, where);
+    auto* bar = addControl<ComponentBar>(container, name, where);
     bar->setOrientation(Qt::Horizontal);
     bar->setRange(0, 255);
     bar->setSingleStep(1);
@@ -39,8 +73,6 @@ QScrollBar* addComponentBar(QWidget* container, const char* name, const QString&
     bar->setValue(0);
     // The value changes when a dragged thumb is released, not while it moves.
     bar->setTracking(false);
-    // QScrollBar inverts its keys by default, so that the right arrow key would move it left.
-    bar->setInvertedControls(false);
     bar->setFocusPolicy(Qt::StrongFocus);
     bar->setAccessibleName(component);
     return bar;
