@@ -1,0 +1,24 @@
+# Shared by the run and test commands: where the project lies, and installing the Debian packages
+# a step needs, once, only those that are missing.
+project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Packages to build the assistant.
+build_packages=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev)
+# Packages to run it: a font, and the platform plugins that come with Qt's GUI library.
+run_packages=(fonts-dejavu-core libqt6gui6)
+
+install_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "Installing ${missing[*]}" >&2
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)

@@ -1,0 +1,281 @@
+// The real assistant in a real X server with a window manager, driven by real key presses and
+// clicks, and read from outside: window titles and properties, the screen's pixels, the clipboard
+// and the process's exit status.
+#include "x_session.h"
+
+#include <QDir>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+const QString kMainTitle = "Quillmoor Assistant - Main Menu";
+const QString kHelperTitle = "Quillmoor Assistant - Color Helper";
+const QString kHelpTitle = "Quillmoor Assistant - Quillmoor Help";
+const QString kAboutTitle = "Quillmoor Assistant - About Quillmoor";
+const QString kDefaultsTitle = "Form1";
+
+// A window whose client area holds a menu bar above a layout of this height: where a point of
+// the layout, in pixels, lies on the screen.
+QPoint onScreen(quint64 window, int layoutHeight, QPoint inLayout)
+{
+    const QRect client = x11::clientGeometry(window);
+    return client.topLeft() + QPoint(0, client.height() - layoutHeight) + inLayout;
+}
+
+// Where a menu's title lies in a menu bar holding these menus. The test draws with the same
+// style and fonts as the assistant, so a menu bar of its own has the same geometry.
+QPoint menuTitle(quint64 window, const QStringList& menus, int index)
+{
+    QMenuBar bar;
+    for (const QString& menu : menus)
+        bar.addMenu(menu);
+    bar.setAttribute(Qt::WA_DontShowOnScreen);
+    bar.resize(300, bar.sizeHint().height());
+    bar.show();
+    return x11::clientGeometry(window).topLeft() + bar.actionGeometry(bar.actions()[index]).center();
+}
+
+void chooseMenuItem(quint64 window, const QStringList& menus, int menu)
+{
+    x11::clickAt(menuTitle(window, menus, menu));
+    x11::key({"Down", "Return"});
+}
+
+// The right arrow of a scroll bar placed at this rectangle of the colour helper's layout.
+QPoint rightArrowOf(quint64 helper, QRect bar)
+{
+    return onScreen(helper, 249, QPoint(bar.right() - 6, bar.center().y()));
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void mainWindowAppears();
+    void focusWalksTheButtonsInOrder();
+    void titleBarCloseEndsWithStatusZero();
+    void launchWithoutPaintProgramReportsAndEnds();
+    void missingHelpFileReportsAndEnds();
+    void swatchShowsTheMix();
+    void helpMenusReachOneHelpWindow();
+    void colourHelperOutlivesTheMainWindow_data();
+    void colourHelperOutlivesTheMainWindow();
+    void creditsCanBeCopied();
+};
+
+void TestEndToEnd::initTestCase() { QVERIFY(QDir().mkpath(E2E_ARTIFACTS)); }
+
+void TestEndToEnd::mainWindowAppears()
+{
+    AssistantRun run;
+    const quint64 menu = run.start();
+    QVERIFY2(menu, "the main window did not appear");
+    const QRect client = x11::clientGeometry(menu);
+    QCOMPARE(client.width(), 418);
+    // The layout's 206 pixels lie below the menu bar.
+    QVERIFY2(client.height() > 206 && client.height() < 206 + 40, qPrintable(QString::number(client.height())));
+    // Fixed: the window asks for one size only, and offers minimising but not maximising.
+    const QString sizeHints = x11::property(menu, "WM_NORMAL_HINTS");
+    QVERIFY(sizeHints.contains(QString("minimum size: 418 by %1").arg(client.height())));
+    QVERIFY(sizeHints.contains(QString("maximum size: 418 by %1").arg(client.height())));
+    const QStringList motif = x11::property(menu, "_MOTIF_WM_HINTS").section('=', 1).split(',');
+    const uint functions = motif.value(1).trimmed().toUInt(nullptr, 16);
+    QVERIFY(functions & 0x08); // minimise
+    QVERIFY(!(functions & 0x10)); // no maximise
+    QVERIFY(!x11::property(menu, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
+    QVERIFY(x11::property(menu, "_NET_WM_ICON").contains("Icon (32 x 32)"));
+
+    // The picture the README shows, frame included.
+    QTest::qWait(300);
+    const QStringList extents = x11::property(menu, "_NET_FRAME_EXTENTS").section('=', 1).split(',');
+    const QMargins frame(
+        extents.value(0).toInt(), extents.value(2).toInt(), extents.value(1).toInt(), extents.value(3).toInt());
+    QVERIFY(x11::screenshot().copy(client.marginsAdded(frame)).save(E2E_ARTIFACTS "/main-window.png"));
+
+    x11::closeFromTitleBar(menu);
+    QCOMPARE(run.waitForExit(), 0);
+}
+
+// The focus starts on "Color Helper"; each Tab moves it on, and Space presses the button that has
+// it, which shows what the button does.
+void TestEndToEnd::focusWalksTheButtonsInOrder()
+{
+    AssistantRun run;
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::activate(menu);
+    x11::key({"space"});
+    QVERIFY2(x11::waitForWindow(kHelperTitle), "Color Helper");
+
+    x11::activate(menu);
+    x11::key({"Tab", "space"});
+    QVERIFY2(x11::waitForWindow(kAboutTitle), "About Quillmoor");
+
+    x11::activate(menu);
+    x11::key({"Tab", "space"});
+    QTRY_COMPARE_WITH_TIMEOUT(run.openedAddresses(), QStringList{"https://www.example.com/marrowby/videos/"}, 10000);
+
+    x11::key({"Tab", "space"});
+    QTRY_COMPARE_WITH_TIMEOUT(run.paintProgramStarts(), QStringList{run.folder() + "/Quillmoor V1s.exe"}, 10000);
+
+    x11::key({"Tab", "space"});
+    QVERIFY2(x11::waitForWindow(kHelpTitle), "Quillmoor Help");
+
+    x11::activate(menu);
+    x11::key({"Tab", "space"});
+    QVERIFY2(x11::waitForWindow(kDefaultsTitle), "Defaults Changer");
+
+    // Round again to the start: "Color Helper" brings its one window back, and Return presses
+    // nothing, as no button is the default.
+    x11::activate(menu);
+    x11::key({"Tab", "Return"});
+    QCOMPARE(run.paintProgramStarts().size(), 1);
+    QCOMPARE(x11::windowsTitled(kHelperTitle).size(), 1);
+    QVERIFY(run.isRunning());
+}
+
+void TestEndToEnd::titleBarCloseEndsWithStatusZero()
+{
+    AssistantRun run;
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::closeFromTitleBar(menu);
+    QCOMPARE(run.waitForExit(), 0);
+    QVERIFY(run.standardError().isEmpty() || !run.standardError().contains("Failure"));
+}
+
+void TestEndToEnd::launchWithoutPaintProgramReportsAndEnds()
+{
+    AssistantRun run(AssistantRun::PaintProgram::Missing);
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::clickAt(onScreen(menu, 206, QPoint(8 + 40, 16 + 40))); // "Launch Quillmoor"
+    const quint64 box = x11::waitForWindow("Quillmoor Assistant");
+    QVERIFY2(box, "no failure report");
+    QVERIFY(run.isRunning());
+    const QByteArray reported = run.standardError();
+    QVERIFY2(
+        reported.contains("Failure 2: No such file or directory: \"" + run.folder().toUtf8() + "/Quillmoor V1s.exe\""),
+        reported.constData());
+    x11::activate(box);
+    x11::key({"Return"});
+    QCOMPARE(run.waitForExit(), 1);
+}
+
+void TestEndToEnd::missingHelpFileReportsAndEnds()
+{
+    AssistantRun run;
+    QVERIFY(QFile::remove(run.helpFile()));
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::clickAt(onScreen(menu, 206, QPoint(328 + 40, 112 + 40))); // "Quillmoor Help"
+    const quint64 box = x11::waitForWindow("Quillmoor Assistant");
+    QVERIFY2(box, "no failure report");
+    // The help window is never drawn.
+    QVERIFY(x11::windowsTitled(kHelpTitle).isEmpty());
+    QVERIFY(run.standardError().contains("Failure 2: No such file or directory: \"" + run.helpFile().toUtf8() + "\""));
+    x11::activate(box);
+    x11::key({"Return"});
+    QCOMPARE(run.waitForExit(), 1);
+}
+
+void TestEndToEnd::swatchShowsTheMix()
+{
+    AssistantRun run;
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::clickAt(onScreen(menu, 206, QPoint(104 + 48, 136 + 28))); // "Color Helper"
+    const quint64 helper = x11::waitForWindow(kHelperTitle);
+    QVERIFY(helper);
+    QVERIFY(x11::property(helper, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    const QPoint swatch = onScreen(helper, 249, QPoint(8 + 28, 8 + 116));
+    QCOMPARE(x11::screenshot().pixelColor(swatch), QColor(0, 0, 0)); // the menu-text colour
+
+    for (int i = 0; i < 5; ++i)
+        x11::clickAt(rightArrowOf(helper, QRect(80, 128, 217, 25))); // green
+    x11::clickAt(rightArrowOf(helper, QRect(80, 48, 217, 25))); // red
+    QTRY_COMPARE_WITH_TIMEOUT(x11::screenshot().pixelColor(swatch), QColor(1, 5, 0), 5000);
+    x11::screenshot().copy(x11::clientGeometry(helper)).save(E2E_ARTIFACTS "/colour-helper.png");
+}
+
+void TestEndToEnd::helpMenusReachOneHelpWindow()
+{
+    AssistantRun run;
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    chooseMenuItem(menu, {"Help"}, 0);
+    const quint64 help = x11::waitForWindow(kHelpTitle);
+    QVERIFY2(help, "the main window's Help menu");
+    QVERIFY(x11::property(help, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
+
+    x11::activate(menu);
+    x11::clickAt(onScreen(menu, 206, QPoint(104 + 48, 136 + 28))); // "Color Helper"
+    const quint64 helper = x11::waitForWindow(kHelperTitle);
+    QVERIFY(helper);
+    chooseMenuItem(helper, {"File", "Help"}, 1);
+    QTest::qWait(300);
+    QCOMPARE(x11::windowsTitled(kHelpTitle), QList<quint64>{help});
+    QCOMPARE(x11::run("xdotool", {"getactivewindow"}).trimmed().toULongLong(), help);
+    QVERIFY(run.isRunning());
+}
+
+void TestEndToEnd::colourHelperOutlivesTheMainWindow_data()
+{
+    QTest::addColumn<bool>("fromTitleBar");
+    QTest::newRow("hidden by File > Close") << false;
+    QTest::newRow("closed from its title bar") << true;
+}
+
+void TestEndToEnd::colourHelperOutlivesTheMainWindow()
+{
+    QFETCH(bool, fromTitleBar);
+    AssistantRun run;
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::clickAt(onScreen(menu, 206, QPoint(104 + 48, 136 + 28))); // "Color Helper"
+    const quint64 helper = x11::waitForWindow(kHelperTitle);
+    QVERIFY(helper);
+
+    x11::closeFromTitleBar(menu);
+    QVERIFY(x11::waitForNoWindow(kMainTitle));
+    QTest::qWait(300);
+    QVERIFY(run.isRunning());
+    // The helper still works on its own.
+    const QPoint swatch = onScreen(helper, 249, QPoint(8 + 28, 8 + 116));
+    x11::clickAt(rightArrowOf(helper, QRect(80, 208, 217, 25))); // blue
+    QTRY_COMPARE_WITH_TIMEOUT(x11::screenshot().pixelColor(swatch), QColor(0, 0, 1), 5000);
+
+    if (fromTitleBar)
+        x11::closeFromTitleBar(helper);
+    else
+        chooseMenuItem(helper, {"File", "Help"}, 0);
+    QCOMPARE(run.waitForExit(), 0);
+}
+
+void TestEndToEnd::creditsCanBeCopied()
+{
+    AssistantRun run;
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::clickAt(onScreen(menu, 206, QPoint(328 + 40, 16 + 40))); // "About Quillmoor"
+    const quint64 about = x11::waitForWindow(kAboutTitle);
+    QVERIFY(about);
+    x11::activate(about);
+    // Typing changes nothing; the whole text can still be selected and copied.
+    x11::key({"x", "Delete", "ctrl+a", "ctrl+c"});
+    QTRY_COMPARE_WITH_TIMEOUT(x11::clipboardText(),
+        QString("Quillmoor V1 - Python 2.5, Pygame module, Easygui module\n"
+                "Quillmoor Assistant V1 - C++20 with Qt 6 Widgets \n"
+                "\tBoth were programed by fennick, from Marrowby Animation\n"
+                "If you would like to get the python sourcecode, or submit a bug form, go to \n"
+                "https://www.example.org/quillmoor/source\n"),
+        5000);
+    x11::screenshot().copy(x11::clientGeometry(about)).save(E2E_ARTIFACTS "/about.png");
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_end_to_end.moc"

@@ -1,0 +1,67 @@
+#pragma once
+
+// What an end-to-end test sees and does from outside the assistant: windows found by their
+// titles, real key presses and mouse clicks sent through the X server (xdotool), window
+// properties (xprop, xwininfo), the screen's pixels and the clipboard (xclip).
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace x11 {
+
+// Runs a tool and gives back what it printed; empty if it failed or took longer than 10 s.
+QString run(const QString& program, const QStringList& arguments, const QByteArray& input = {});
+
+// The visible windows with exactly this title.
+QList<quint64> windowsTitled(const QString& title);
+// Waits until a visible window has this title; 0 if none came within the time.
+quint64 waitForWindow(const QString& title, int timeoutMs = 10000);
+// Waits until no visible window has this title.
+bool waitForNoWindow(const QString& title, int timeoutMs = 10000);
+
+// The window's client area on the screen.
+QRect clientGeometry(quint64 window);
+// What xprop prints for one property of the window.
+QString property(quint64 window, const char* name);
+
+void activate(quint64 window);
+void key(const QStringList& keys);
+void clickAt(QPoint screenPoint);
+// Clicks the close box in the window manager's title bar.
+void closeFromTitleBar(quint64 window);
+
+QImage screenshot();
+QString clipboardText();
+
+} // namespace x11
+
+// The assistant, copied alone into a fresh folder with its two text files, a stand-in paint
+// program and a stand-in web opener that note how they were started.
+class AssistantRun {
+public:
+    enum class PaintProgram { Present, Missing };
+
+    explicit AssistantRun(PaintProgram paint = PaintProgram::Present);
+    ~AssistantRun();
+
+    QString folder() const { return folder_.path(); }
+    QString helpFile() const { return folder_.filePath("helptext.txt"); }
+    // Lines the stand-ins wrote: the paint program its own path, the opener the address.
+    QStringList paintProgramStarts() const;
+    QStringList openedAddresses() const;
+
+    // Starts the assistant and waits for its main window.
+    quint64 start();
+    // Waits for the process to end; its exit status, or -1 if it is still running.
+    int waitForExit(int timeoutMs = 10000);
+    bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+    QByteArray standardError();
+
+private:
+    QTemporaryDir folder_;
+    QTemporaryDir tools_;
+    QProcess process_;
+};
