@@ -13,14 +13,15 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace {
 
 QImage toIndexedWithMask(const QImage& argb)
 {
-    QImage indexed(argb.size(), QImage::Format_Indexed8);
     QList<QRgb> palette{qRgba(0, 0, 0, 0)};
     std::map<QRgb, int> index{{qRgba(0, 0, 0, 0), 0}};
+    std::vector<int> pixels;
     for (int y = 0; y < argb.height(); ++y) {
         for (int x = 0; x < argb.width(); ++x) {
             const QRgb pixel = argb.pixel(x, y);
@@ -28,10 +29,16 @@ QImage toIndexedWithMask(const QImage& argb)
             auto [it, added] = index.emplace(key, static_cast<int>(palette.size()));
             if (added)
                 palette.push_back(key);
-            indexed.setPixel(x, y, static_cast<uint>(it->second));
+            pixels.push_back(it->second);
         }
     }
+    if (palette.size() > 256)
+        qFatal("make_assets: the icon needs %d colours, more than 256", int(palette.size()));
+    QImage indexed(argb.size(), QImage::Format_Indexed8);
     indexed.setColorTable(palette);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            indexed.setPixel(x, y, static_cast<uint>(pixels[static_cast<std::size_t>(y * argb.width() + x)]));
     return indexed;
 }
 

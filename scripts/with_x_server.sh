@@ -33,4 +33,6 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
     || { echo "with_x_server: openbox did not start" >&2; cat "$workdir/openbox.log" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR=$workdir/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$@"
