@@ -207,9 +207,9 @@ void TestEndToEnd::helpMenusReachOneHelpWindow()
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    chooseMenuItem(menu, {"Help"}, 0);
+    x11::clickAt(onScreen(menu, 206, QPoint(328 + 40, 112 + 40))); // "Quillmoor Help"
     const quint64 help = x11::waitForWindow(kHelpTitle);
-    QVERIFY2(help, "the main window's Help menu");
+    QVERIFY2(help, "the main window's button");
     QVERIFY(x11::property(help, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
 
     x11::activate(menu);
@@ -217,9 +217,13 @@ void TestEndToEnd::helpMenusReachOneHelpWindow()
     const quint64 helper = x11::waitForWindow(kHelperTitle);
     QVERIFY(helper);
     chooseMenuItem(helper, {"File", "Help"}, 1);
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(x11::run("xdotool", {"getactivewindow"}).trimmed().toULongLong(), help, 5000);
     QCOMPARE(x11::windowsTitled(kHelpTitle), QList<quint64>{help});
-    QCOMPARE(x11::run("xdotool", {"getactivewindow"}).trimmed().toULongLong(), help);
+
+    // The main window's Help menu reaches it too.
+    chooseMenuItem(menu, {"Help"}, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(x11::run("xdotool", {"getactivewindow"}).trimmed().toULongLong(), help, 5000);
+    QCOMPARE(x11::windowsTitled(kHelpTitle), QList<quint64>{help});
     QVERIFY(run.isRunning());
 }
 

@@ -44,6 +44,12 @@ void checkLayout(QWidget* window, const std::vector<ControlRow>& rows)
         QVERIFY2(control, row.name);
         QCOMPARE(control->geometry(), row.geometry);
         QCOMPARE(captionOf(control), row.caption);
+        // A screen reader names every control, by its caption where it has one.
+        QVERIFY2(!accessibleName(control).isEmpty(), row.name);
+        if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QGroupBox*>(control)
+            || qobject_cast<QLabel*>(control))
+            if (!row.caption.isEmpty())
+                QCOMPARE(accessibleName(control), row.caption);
         if (row.tabOrder == ControlRow::kNoFocus)
             QVERIFY2(!(control->focusPolicy() & Qt::TabFocus), row.name);
         else

@@ -17,9 +17,10 @@ struct ControlRow {
     int tabOrder;
 };
 
-// Checks every row against the window: geometry and caption of each control, that controls
-// without a tab place take no focus, and, by real Tab presses on the shown window, that the
-// focus starts on the first control and walks the others in ascending tab order and back round.
+// Checks every row against the window: geometry, caption and accessible name of each control,
+// that controls without a tab place take no focus, and, by real Tab presses on the shown window,
+// that the focus starts on the first control and walks the others in ascending tab order and
+// back round.
 void checkLayout(QWidget* window, const std::vector<ControlRow>& rows);
 
 // The accessible name a screen reader gives the control.
