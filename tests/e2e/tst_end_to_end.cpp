@@ -42,6 +42,29 @@ void chooseMenuItem(quint64 window, const QStringList& menus, int menu)
     x11::key({"Down", "Return"});
 }
 
+// The main window's buttons, by their centres in its layout.
+const QPoint kLaunchButton(8 + 40, 16 + 40);
+const QPoint kAboutButton(328 + 40, 16 + 40);
+const QPoint kHelpButton(328 + 40, 112 + 40);
+const QPoint kColorHelperButton(104 + 48, 136 + 28);
+
+// Clicks a main window button and waits for the window it shows; 0 if none came.
+quint64 press(quint64 menu, QPoint button, const QString& title)
+{
+    x11::clickAt(onScreen(menu, 206, button));
+    return x11::waitForWindow(title);
+}
+
+// The failure report is up while the assistant still runs; dismissed, the assistant has ended.
+void dismissFailureReport(AssistantRun& run, quint64 box)
+{
+    QVERIFY2(box, "no failure report");
+    QVERIFY(run.isRunning());
+    x11::activate(box);
+    x11::key({"Return"});
+    QCOMPARE(run.waitForExit(), 1);
+}
+
 // The right arrow of a scroll bar placed at this rectangle of the colour helper's layout.
 QPoint rightArrowOf(quint64 helper, QRect bar)
 {
@@ -172,15 +195,11 @@ void TestEndToEnd::missingHelpFileReportsAndEnds()
     QVERIFY(QFile::remove(run.helpFile()));
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, 206, QPoint(328 + 40, 112 + 40))); // "Quillmoor Help"
-    const quint64 box = x11::waitForWindow("Quillmoor Assistant");
-    QVERIFY2(box, "no failure report");
+    const quint64 box = press(menu, kHelpButton, "Quillmoor Assistant");
     // The help window is never drawn.
     QVERIFY(x11::windowsTitled(kHelpTitle).isEmpty());
     QVERIFY(run.standardError().contains("Failure 2: No such file or directory: \"" + run.helpFile().toUtf8() + "\""));
-    x11::activate(box);
-    x11::key({"Return"});
-    QCOMPARE(run.waitForExit(), 1);
+    dismissFailureReport(run, box);
 }
 
 void TestEndToEnd::swatchShowsTheMix()
@@ -188,8 +207,7 @@ void TestEndToEnd::swatchShowsTheMix()
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, 206, QPoint(104 + 48, 136 + 28))); // "Color Helper"
-    const quint64 helper = x11::waitForWindow(kHelperTitle);
+    const quint64 helper = press(menu, kColorHelperButton, kHelperTitle);
     QVERIFY(helper);
     QVERIFY(x11::property(helper, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
     const QPoint swatch = onScreen(helper, 249, QPoint(8 + 28, 8 + 116));
@@ -207,14 +225,12 @@ void TestEndToEnd::helpMenusReachOneHelpWindow()
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, 206, QPoint(328 + 40, 112 + 40))); // "Quillmoor Help"
-    const quint64 help = x11::waitForWindow(kHelpTitle);
+    const quint64 help = press(menu, kHelpButton, kHelpTitle);
     QVERIFY2(help, "the main window's button");
     QVERIFY(x11::property(help, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
 
     x11::activate(menu);
-    x11::clickAt(onScreen(menu, 206, QPoint(104 + 48, 136 + 28))); // "Color Helper"
-    const quint64 helper = x11::waitForWindow(kHelperTitle);
+    const quint64 helper = press(menu, kColorHelperButton, kHelperTitle);
     QVERIFY(helper);
     chooseMenuItem(helper, {"File", "Help"}, 1);
     QTRY_COMPARE_WITH_TIMEOUT(x11::run("xdotool", {"getactivewindow"}).trimmed().toULongLong(), help, 5000);
@@ -240,8 +256,7 @@ void TestEndToEnd::colourHelperOutlivesTheMainWindow()
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, 206, QPoint(104 + 48, 136 + 28))); // "Color Helper"
-    const quint64 helper = x11::waitForWindow(kHelperTitle);
+    const quint64 helper = press(menu, kColorHelperButton, kHelperTitle);
     QVERIFY(helper);
 
     x11::closeFromTitleBar(menu);
@@ -265,8 +280,7 @@ void TestEndToEnd::creditsCanBeCopied()
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, 206, QPoint(328 + 40, 16 + 40))); // "About Quillmoor"
-    const quint64 about = x11::waitForWindow(kAboutTitle);
+    const quint64 about = press(menu, kAboutButton, kAboutTitle);
     QVERIFY(about);
     x11::activate(about);
     // Typing changes nothing; the whole text can still be selected and copied.
