@@ -21,9 +21,11 @@ int main(int argc, char* argv[])
         const char* caption;
         QRect place;
     } buttons[] = {
-        {"Color Helper", {104, 136, 97, 57}},   {"About Quillmoor", {328, 16, 81, 81}},
+        {"Color Helper", {104, 136, 97, 57}},
+        {"About Quillmoor", {328, 16, 81, 81}},
         {"Watch Marrowby Animation Videos online", {8, 112, 81, 81}},
-        {"Launch Quillmoor", {8, 16, 81, 81}},  {"Quillmoor Help", {328, 112, 81, 81}},
+        {"Launch Quillmoor", {8, 16, 81, 81}},
+        {"Quillmoor Help", {328, 112, 81, 81}},
         {"Defaults Changer", {216, 136, 97, 57}},
     };
     for (const auto& b : buttons)

@@ -27,7 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
-    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    auto* reply
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t result = reply ? reply->atom : 0;
     std::free(reply);
     return result;
@@ -39,7 +40,7 @@ std::string titleOf(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmNa
     std::string title;
     if (reply) {
         title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                     static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+            static_cast<std::size_t>(xcb_get_property_value_length(reply)));
         std::free(reply);
     }
     return title;
@@ -47,8 +48,8 @@ std::string titleOf(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmNa
 
 bool isDrawn(xcb_connection_t* c, xcb_window_t window)
 {
-    auto* reply = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, 418, 200, ~0u), nullptr);
+    auto* reply
+        = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, 418, 200, ~0u), nullptr);
     if (!reply)
         return false;
     const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
