@@ -65,6 +65,22 @@ void dismissFailureReport(AssistantRun& run, quint64 box)
     QCOMPARE(run.waitForExit(), 1);
 }
 
+// Whether a caption drawn in a button lies wholly inside it: its ink (the dark text pixels) keeps
+// clear of the button's edges, where a caption too long for the button would be cut off.
+bool captionInside(const QImage& screen, QRect button, int scale)
+{
+    QRect ink;
+    for (int y = button.top(); y <= button.bottom(); ++y)
+        for (int x = button.left(); x <= button.right(); ++x)
+            if (qGray(screen.pixel(x, y)) < 80)
+                ink |= QRect(x, y, 1, 1);
+    const int edge = 5 * scale;
+    return !ink.isEmpty() && button.adjusted(edge, edge, -edge, -edge).contains(ink);
+}
+
+const QList<QRect> kMainButtons = {
+    {104, 136, 97, 57}, {328, 16, 81, 81}, {8, 112, 81, 81}, {8, 16, 81, 81}, {328, 112, 81, 81}, {216, 136, 97, 57}};
+
 // The right arrow of a scroll bar placed at this rectangle of the colour helper's layout.
 QPoint rightArrowOf(quint64 helper, QRect bar)
 {
@@ -88,6 +104,7 @@ private slots:
     void colourHelperOutlivesTheMainWindow_data();
     void colourHelperOutlivesTheMainWindow();
     void creditsCanBeCopied();
+    void scaledWindowsKeepProportions();
 };
 
 void TestEndToEnd::initTestCase() { QVERIFY(QDir().mkpath(E2E_ARTIFACTS)); }
@@ -112,8 +129,12 @@ void TestEndToEnd::mainWindowAppears()
     QVERIFY(!x11::property(menu, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
     QVERIFY(x11::property(menu, "_NET_WM_ICON").contains("Icon (32 x 32)"));
 
-    // The picture the README shows, frame included.
     QTest::qWait(300);
+    const QImage screen = x11::screenshot();
+    for (const QRect& button : kMainButtons)
+        QVERIFY(captionInside(screen, button.translated(onScreen(menu, 206, {0, 0})), 1));
+
+    // The picture the README shows, frame included.
     const QStringList extents = x11::property(menu, "_NET_FRAME_EXTENTS").section('=', 1).split(',');
     const QMargins frame(
         extents.value(0).toInt(), extents.value(2).toInt(), extents.value(1).toInt(), extents.value(3).toInt());
@@ -293,6 +314,52 @@ void TestEndToEnd::creditsCanBeCopied()
                 "https://www.example.org/quillmoor/source\n"),
         5000);
     x11::screenshot().copy(x11::clientGeometry(about)).save(E2E_ARTIFACTS "/about.png");
+}
+
+// At twice the scale every window keeps its proportions, and every button's caption still fits.
+void TestEndToEnd::scaledWindowsKeepProportions()
+{
+    AssistantRun run;
+    run.setEnvironment("QT_SCALE_FACTOR", "2");
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    QCOMPARE(x11::clientGeometry(menu).width(), 2 * 418);
+    QTest::qWait(300);
+    const QImage screen = x11::screenshot();
+    for (const QRect& button : kMainButtons) {
+        const QRect scaled(button.topLeft() * 2, button.size() * 2);
+        QVERIFY(captionInside(screen, scaled.translated(onScreen(menu, 2 * 206, {0, 0})), 2));
+    }
+    screen.copy(x11::clientGeometry(menu)).save(E2E_ARTIFACTS "/main-window-scaled.png");
+
+    const struct {
+        QPoint button; // on the main window, unscaled
+        QString title;
+        QSize layout; // unscaled; the height below any menu bar
+        QRect close; // a button of the window, unscaled; empty for none
+    } windows[] = {
+        {kColorHelperButton, kHelperTitle, {312, 249}, {}},
+        {kAboutButton, kAboutTitle, {442, 216}, {16, 184, 409, 25}},
+        {kHelpButton, kHelpTitle, {330, 393}, {16, 360, 297, 25}},
+        {QPoint(216 + 48, 136 + 28), kDefaultsTitle, {465, 306}, {392, 8, 65, 25}},
+    };
+    for (const auto& w : windows) {
+        x11::activate(menu);
+        x11::clickAt(onScreen(menu, 2 * 206, w.button * 2));
+        const quint64 shown = x11::waitForWindow(w.title);
+        QVERIFY2(shown, qPrintable(w.title));
+        const QRect client = x11::clientGeometry(shown);
+        QCOMPARE(client.width(), 2 * w.layout.width());
+        if (w.title == kHelperTitle)
+            QVERIFY(client.height() > 2 * w.layout.height());
+        else
+            QCOMPARE(client.height(), 2 * w.layout.height());
+        if (!w.close.isEmpty()) {
+            QTest::qWait(300);
+            const QRect button(client.topLeft() + w.close.topLeft() * 2, w.close.size() * 2);
+            QVERIFY2(captionInside(x11::screenshot(), button, 2), qPrintable(w.title));
+        }
+    }
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -10,6 +10,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
 namespace x11 {
 
 QString run(const QString& program, const QStringList& arguments, const QByteArray& input)
@@ -91,8 +96,8 @@ void key(const QStringList& keys)
 
 void clickAt(QPoint p)
 {
-    run("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
-    run("xdotool", {"click", "1"});
+    // One xdotool: the server takes the pointer warp before the button, so the click lands there.
+    run("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
     QTest::qWait(150);
 }
 
@@ -110,6 +115,137 @@ void closeFromTitleBar(quint64 window)
 QImage screenshot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 QString clipboardText() { return run("xclip", {"-o", "-selection", "clipboard"}); }
+
+namespace {
+
+// A connection of the test's own to the X server, for what xdotool and xprop cannot answer fast.
+class Connection {
+public:
+    Connection()
+        : c_(xcb_connect(nullptr, nullptr))
+    {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~Connection() { xcb_disconnect(c_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    xcb_connection_t* get() const { return c_; }
+    xcb_window_t root() const { return root_; }
+
+    xcb_atom_t atom(const char* name)
+    {
+        auto* reply = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
+    QByteArray propertyBytes(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+    {
+        auto* reply = xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, name, type, 0, 4096), nullptr);
+        QByteArray bytes;
+        if (reply) {
+            bytes = QByteArray(
+                static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+            std::free(reply);
+        }
+        return bytes;
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+};
+
+} // namespace
+
+QList<ClientWindow> visibleClients()
+{
+    Connection x;
+    const QByteArray list = x.propertyBytes(x.root(), x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    const auto* ids = reinterpret_cast<const xcb_window_t*>(list.constData());
+    const xcb_atom_t netWmName = x.atom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = x.atom("UTF8_STRING");
+    QList<ClientWindow> found;
+    for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
+        auto* attributes
+            = xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), ids[i]), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (!viewable)
+            continue;
+        auto* geometry = xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), ids[i]), nullptr);
+        auto* place = xcb_translate_coordinates_reply(
+            x.get(), xcb_translate_coordinates(x.get(), ids[i], x.root(), 0, 0), nullptr);
+        if (geometry && place)
+            found.push_back({ids[i], QString::fromUtf8(x.propertyBytes(ids[i], netWmName, utf8)),
+                QRect(place->dst_x, place->dst_y, geometry->width, geometry->height)});
+        std::free(geometry);
+        std::free(place);
+    }
+    return found;
+}
+
+quint64 activeWindow()
+{
+    Connection x;
+    const QByteArray active = x.propertyBytes(x.root(), x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    return active.size() >= qsizetype(sizeof(xcb_window_t)) ? *reinterpret_cast<const xcb_window_t*>(active.constData())
+                                                            : 0;
+}
+
+bool answersOnItsEventLoop(quint64 window, int timeoutMs)
+{
+    // Qt answers no _NET_WM_PING, but it does answer a drag: an XdndPosition sent to the window
+    // comes back as an XdndStatus once its event loop has handled it. The drag starts over the
+    // window's top-left corner, where nothing takes a drop, and is left at once, so nothing else
+    // happens in the window.
+    Connection x;
+    const xcb_window_t target = static_cast<xcb_window_t>(window);
+    const xcb_window_t source = xcb_generate_id(x.get());
+    xcb_create_window(
+        x.get(), 0, source, x.root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    auto* place
+        = xcb_translate_coordinates_reply(x.get(), xcb_translate_coordinates(x.get(), target, x.root(), 2, 2), nullptr);
+    if (!place)
+        return false;
+    const uint32_t where = (uint32_t(place->dst_x) << 16) | uint32_t(place->dst_y);
+    std::free(place);
+    const auto send = [&](const char* type, std::initializer_list<uint32_t> data) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = target;
+        event.type = x.atom(type);
+        int i = 0;
+        for (const uint32_t value : data)
+            event.data.data32[i++] = value;
+        xcb_send_event(x.get(), 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    };
+    send("XdndEnter", {source, 5u << 24, x.atom("text/plain"), 0, 0});
+    send("XdndPosition", {source, 0, where, XCB_CURRENT_TIME, x.atom("XdndActionCopy")});
+    xcb_flush(x.get());
+    const xcb_atom_t status = x.atom("XdndStatus");
+    bool answered = false;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!answered && !deadline.hasExpired()) {
+        while (xcb_generic_event_t* received = xcb_poll_for_event(x.get())) {
+            if ((received->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(received);
+                answered = answered || (message->type == status && message->data.data32[0] == target);
+            }
+            std::free(received);
+        }
+        if (!answered)
+            QThread::msleep(2);
+    }
+    send("XdndLeave", {source, 0, 0, 0, 0});
+    xcb_destroy_window(x.get(), source);
+    xcb_flush(x.get());
+    return answered;
+}
 
 } // namespace x11
 
@@ -155,6 +291,13 @@ AssistantRun::AssistantRun(PaintProgram paint)
     environment.remove("BROWSER");
     process_.setProcessEnvironment(environment);
     process_.setWorkingDirectory(QDir::rootPath());
+}
+
+void AssistantRun::setEnvironment(const QString& name, const QString& value)
+{
+    QProcessEnvironment environment = process_.processEnvironment();
+    environment.insert(name, value);
+    process_.setProcessEnvironment(environment);
 }
 
 AssistantRun::~AssistantRun()

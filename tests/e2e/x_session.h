@@ -36,6 +36,20 @@ void closeFromTitleBar(quint64 window);
 QImage screenshot();
 QString clipboardText();
 
+// A top-level window the window manager manages, as the X server tells it.
+struct ClientWindow {
+    quint64 id;
+    QString title;
+    QRect geometry; // the client area on the screen
+};
+// The managed windows that are on screen (mapped), from the window manager's client list.
+QList<ClientWindow> visibleClients();
+// The window the window manager has made active; 0 for none.
+quint64 activeWindow();
+// Asks the window something only its event loop can answer, and waits for the answer: the
+// heartbeat that tells a working program from a hung one.
+bool answersOnItsEventLoop(quint64 window, int timeoutMs = 5000);
+
 } // namespace x11
 
 // The assistant, copied alone into a fresh folder with its two text files, a stand-in paint
@@ -45,6 +59,9 @@ public:
     enum class PaintProgram { Present, Missing };
 
     explicit AssistantRun(PaintProgram paint = PaintProgram::Present);
+
+    // Sets a variable in the assistant's environment; before start().
+    void setEnvironment(const QString& name, const QString& value);
     ~AssistantRun();
 
     QString folder() const { return folder_.path(); }
