@@ -9,6 +9,9 @@
 #include <initializer_list>
 #include <string_view>
 
+class QAction;
+class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 
 // The frames the assistant's windows come in. Every window has a title-bar close box.
@@ -51,10 +54,6 @@ Button* addButton(QWidget* container, const char* name, const char* caption, twi
     button->setDefault(false);
     return button;
 }
-
-class QMenu;
-class QMenuBar;
-class QAction;
 
 // A menu on a menu bar and an item in a menu, named as in the window's menu table. No item has a
 // shortcut key.

@@ -11,13 +11,24 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" \
     desktop-file-utils appstream dpkg-dev clang-format clang libclang-rt-14-dev
 
 failed=()
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+run_ctest() { # NAME CTEST_ARGUMENTS...: runs, and notes the counts of its closing line
+    local name=$1
+    shift
+    local log
+    log=$(mktemp)
+    ctest "$@" 2>&1 | tee "$log" || failed+=("$name")
+    grep -o 'tests passed, [0-9]* tests failed out of [0-9]*' "$log" | tail -n 1 >>"$summary" || failed+=("$name")
+    rm -f "$log"
+}
 run_suite() { # NAME BUILD_DIR CMAKE_OPTIONS...
     local name=$1 build=$2
     shift 2
     echo "=== $name"
     cmake -S "$project_root" -B "$build" -DQUILLMOOR_WERROR=ON "$@" >/dev/null
     cmake --build "$build" -j "$jobs"
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" || failed+=("$name")
+    run_ctest "$name" --test-dir "$build" --output-on-failure -j "$jobs"
 }
 
 run_suite "tests" "$project_root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -34,11 +45,13 @@ echo "=== fuzzing"
 fuzz="$project_root/build/fuzz"
 CXX=clang++ cmake -S "$project_root" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOOR_FUZZ=ON >/dev/null
 cmake --build "$fuzz" --target fuzz_item_reader -j "$jobs"
-ctest --test-dir "$fuzz" -R '^fuzz_item_reader$' --output-on-failure -V | grep -E 'fuzzing|kept|passed|failed' \
-    || failed+=("fuzzing")
+run_ctest "fuzzing" --test-dir "$fuzz" -R '^fuzz_item_reader$' --output-on-failure -V
 
+failures=$(awk '{ f += $3 } END { print f + 0 }' "$summary")
+total=$(awk '{ t += $8 } END { print t + 0 }' "$summary")
 if [[ ${#failed[@]} -gt 0 ]]; then
     echo "FAILED: ${failed[*]}" >&2
+    echo "tests: $((total - failures)) passed, $((failures > 0 ? failures : 1)) failed"
     exit 1
 fi
-echo "all suites passed"
+echo "tests: $total passed, 0 failed"

@@ -7,7 +7,6 @@ Swatch::Swatch(QWidget* parent)
     : QWidget(parent)
     , fill_(QApplication::palette("QMenu").color(QPalette::Active, QPalette::WindowText))
 {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 void Swatch::setFillColour(ColourValue value)
