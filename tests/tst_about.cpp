@@ -1,6 +1,6 @@
 // The About window: its layout, the credits text and its single window.
 #include "app/assistant.h"
-#include "support/fake_outside.h"
+#include "support/assistant_fixture.h"
 #include "support/layout_check.h"
 #include "windows/about/about.h"
 #include "windows/main_menu/main_menu.h"
@@ -41,29 +41,23 @@ private slots:
 private:
     QPlainTextEdit* credits() { return about_->findChild<QPlainTextEdit*>("Text1"); }
 
-    FakeOutside* outside_ = nullptr;
-    Assistant* app_ = nullptr;
+    std::unique_ptr<AssistantFixture> f_;
     About* about_ = nullptr;
 };
 
 void TestAbout::init()
 {
-    outside_ = new FakeOutside;
-    app_ = new Assistant(*outside_);
-    about_ = &app_->about.Show();
+    f_ = std::make_unique<AssistantFixture>();
+    about_ = &f_->app.about.Show();
     QVERIFY(QTest::qWaitForWindowActive(about_));
 }
 
-void TestAbout::cleanup()
-{
-    delete app_;
-    delete outside_;
-}
+void TestAbout::cleanup() { f_.reset(); }
 
 void TestAbout::layout()
 {
     using Row = ControlRow;
-    About fresh(*app_);
+    About fresh(f_->app);
     checkLayout(&fresh,
         {
             {"Label1", {24, 8, 393, 65}, "Quillmoor - About", Row::kNoFocus},
@@ -128,11 +122,11 @@ void TestAbout::caretReachesTheEmptySixthLine()
 
 void TestAbout::closeThenShowGivesTheSameWindow()
 {
-    MainMenu& menu = app_->mainmenu.Show();
+    MainMenu& menu = f_->app.mainmenu.Show();
     about_->findChild<QPushButton*>("Command1")->click();
     QVERIFY(!about_->isVisible());
     menu.findChild<QPushButton*>("Command2")->click();
-    QCOMPARE(app_->about.window(), about_);
+    QCOMPARE(f_->app.about.window(), about_);
     QVERIFY(about_->isVisible());
     menu.findChild<QPushButton*>("Command2")->click();
     int aboutWindows = 0;

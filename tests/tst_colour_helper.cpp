@@ -1,7 +1,7 @@
 // The colour helper: the colour function, the layout, and what real clicks and keys on the
 // scroll bars do to the swatch and the read-outs.
 #include "app/assistant.h"
-#include "support/fake_outside.h"
+#include "support/assistant_fixture.h"
 #include "support/layout_check.h"
 #include "windows/colour_helper/colour_helper.h"
 #include "windows/colour_helper/colour_value.h"
@@ -80,9 +80,7 @@ private:
     QString readOut(const char* name) { return chooser_->findChild<QLineEdit*>(name)->text(); }
     QColor swatch() { return chooser_->findChild<Swatch*>("Shape1")->fillColour(); }
 
-    QTemporaryDir* folder_ = nullptr;
-    FakeOutside* outside_ = nullptr;
-    Assistant* app_ = nullptr;
+    std::unique_ptr<AssistantFixture> f_;
     ColorChooser* chooser_ = nullptr;
 };
 
@@ -95,24 +93,13 @@ void TestColourHelper::initTestCase()
 
 void TestColourHelper::init()
 {
-    folder_ = new QTemporaryDir;
-    QFile help(folder_->filePath("helptext.txt"));
-    QVERIFY(help.open(QIODevice::WriteOnly));
-    help.write("help\r\n");
-    help.close();
-    outside_ = new FakeOutside;
-    outside_->folder = folder_->path().toStdString();
-    app_ = new Assistant(*outside_);
-    chooser_ = &app_->colorchooser.Show();
+    f_ = std::make_unique<AssistantFixture>();
+    f_->write("helptext.txt", "help\r\n");
+    chooser_ = &f_->app.colorchooser.Show();
     QVERIFY(QTest::qWaitForWindowExposed(chooser_));
 }
 
-void TestColourHelper::cleanup()
-{
-    delete app_;
-    delete outside_;
-    delete folder_;
-}
+void TestColourHelper::cleanup() { f_.reset(); }
 
 void TestColourHelper::colourFunction_data()
 {
@@ -144,7 +131,7 @@ void TestColourHelper::colourFunction()
 void TestColourHelper::layout()
 {
     using Row = ControlRow;
-    ColorChooser fresh(*app_);
+    ColorChooser fresh(f_->app);
     checkLayout(&fresh,
         {
             {"Shape1", {8, 8, 57, 233}, "", Row::kNoFocus},
@@ -310,7 +297,7 @@ void TestColourHelper::fileCloseKeepsValues()
     bar("HScroll2")->setValue(77);
     chooser_->findChild<QAction*>("exitmenubutton")->trigger();
     QVERIFY(!chooser_->isVisible());
-    QCOMPARE(&app_->colorchooser.Show(), chooser_);
+    QCOMPARE(&f_->app.colorchooser.Show(), chooser_);
     QCOMPARE(bar("HScroll2")->value(), 77);
     QCOMPARE(readOut("Text2"), QString("77"));
     QCOMPARE(valueOf(swatch()), colourValue(0, 77, 0));
@@ -320,7 +307,7 @@ void TestColourHelper::titleBarCloseGivesStartValues()
 {
     bar("HScroll2")->setValue(77);
     chooser_->close();
-    chooser_ = &app_->colorchooser.Show();
+    chooser_ = &f_->app.colorchooser.Show();
     QCOMPARE(bar("HScroll2")->value(), 0);
     QCOMPARE(readOut("Text2"), QString("0"));
     QCOMPARE(swatch(), kMenuText);
@@ -328,21 +315,21 @@ void TestColourHelper::titleBarCloseGivesStartValues()
 
 void TestColourHelper::helpMenuShowsTheOneHelpWindow()
 {
-    QuillmoorHelp* open = &app_->quillmoorhelp.Show();
+    QuillmoorHelp* open = &f_->app.quillmoorhelp.Show();
     chooser_->findChild<QAction*>("fullhelp")->trigger();
-    QCOMPARE(app_->quillmoorhelp.window(), open);
+    QCOMPARE(f_->app.quillmoorhelp.window(), open);
     QVERIFY(open->isVisible());
     QVERIFY(chooser_->isVisible());
-    QVERIFY(outside_->failures.empty());
+    QVERIFY(f_->outside.failures.empty());
 }
 
 void TestColourHelper::helpMenuWithoutHelpFileFails()
 {
-    QVERIFY(QFile::remove(folder_->filePath("helptext.txt")));
+    QVERIFY(QFile::remove(f_->folder.filePath("helptext.txt")));
     chooser_->findChild<QAction*>("fullhelp")->trigger();
-    QCOMPARE(outside_->failures.size(), std::size_t(1));
-    QCOMPARE(outside_->failures[0].number(), 2);
-    QVERIFY(!app_->quillmoorhelp.isLoaded());
+    QCOMPARE(f_->outside.failures.size(), std::size_t(1));
+    QCOMPARE(f_->outside.failures[0].number(), 2);
+    QVERIFY(!f_->app.quillmoorhelp.isLoaded());
 }
 
 QTEST_MAIN(TestColourHelper)

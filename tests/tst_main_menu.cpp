@@ -1,6 +1,6 @@
 // The main window: its layout table, its frame, and what each button does.
 #include "app/assistant.h"
-#include "support/fake_outside.h"
+#include "support/assistant_fixture.h"
 #include "support/layout_check.h"
 #include "windows/about/about.h"
 #include "windows/colour_helper/colour_helper.h"
@@ -55,30 +55,20 @@ private slots:
     void videoButtonHandsOverTheAddress();
 
 private:
-    QTemporaryDir* folder_ = nullptr;
-    FakeOutside* outside_ = nullptr;
-    Assistant* app_ = nullptr;
+    std::unique_ptr<AssistantFixture> f_;
     MainMenu* menu_ = nullptr;
 };
 
 void TestMainMenu::init()
 {
-    folder_ = new QTemporaryDir;
-    writeFile(folder_->filePath("helptext.txt"), "help\r\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    writeFile(folder_->filePath("defaults.txt"), "3\r\n1\r\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    outside_ = new FakeOutside;
-    outside_->folder = folder_->path().toStdString();
-    app_ = new Assistant(*outside_);
-    app_->start();
-    menu_ = app_->mainmenu.window();
+    f_ = std::make_unique<AssistantFixture>();
+    f_->write("helptext.txt", "help\r\n");
+    f_->write("defaults.txt", "3\r\n1\r\n");
+    f_->app.start();
+    menu_ = f_->app.mainmenu.window();
 }
 
-void TestMainMenu::cleanup()
-{
-    delete app_;
-    delete outside_;
-    delete folder_;
-}
+void TestMainMenu::cleanup() { f_.reset(); }
 
 void TestMainMenu::layout()
 {
@@ -169,27 +159,28 @@ void TestMainMenu::controlsHaveAccessibleNames()
 void TestMainMenu::buttonsShowTheirWindows()
 {
     button(menu_, "Command1")->click();
-    QVERIFY(app_->colorchooser.isVisible());
+    QVERIFY(f_->app.colorchooser.isVisible());
     button(menu_, "Command2")->click();
-    QVERIFY(app_->about.isVisible());
+    QVERIFY(f_->app.about.isVisible());
     button(menu_, "Command6")->click();
-    QVERIFY(app_->defaults.isVisible());
+    QVERIFY(f_->app.defaults.isVisible());
     // Every show is modeless and names no owner: the main window stays usable.
-    for (WindowSlot* slot : std::initializer_list<WindowSlot*>{&app_->colorchooser, &app_->about, &app_->defaults}) {
+    for (WindowSlot* slot :
+        std::initializer_list<WindowSlot*>{&f_->app.colorchooser, &f_->app.about, &f_->app.defaults}) {
         QVERIFY(!slot->widget()->parentWidget());
         QCOMPARE(slot->widget()->windowModality(), Qt::NonModal);
     }
     QVERIFY(menu_->isVisible() && menu_->isEnabled());
-    QVERIFY(outside_->failures.empty());
+    QVERIFY(f_->outside.failures.empty());
 }
 
 void TestMainMenu::helpButtonAndMenuReachOneWindow()
 {
     button(menu_, "Command5")->click();
-    QuillmoorHelp* fromButton = app_->quillmoorhelp.window();
+    QuillmoorHelp* fromButton = f_->app.quillmoorhelp.window();
     QVERIFY(fromButton && fromButton->isVisible());
     menu_->findChild<QAction*>("mainmenuquillmoorhelp")->trigger();
-    QCOMPARE(app_->quillmoorhelp.window(), fromButton);
+    QCOMPARE(f_->app.quillmoorhelp.window(), fromButton);
     int helpWindows = 0;
     for (QWidget* window : QApplication::topLevelWidgets())
         helpWindows += qobject_cast<QuillmoorHelp*>(window) != nullptr;
@@ -199,13 +190,13 @@ void TestMainMenu::helpButtonAndMenuReachOneWindow()
 void TestMainMenu::launchStartsOneProgramPerClick()
 {
     // The paint program's name holds a space; the stand-in notes the path it was started by.
-    const QString program = folder_->filePath("Quillmoor V1s.exe");
+    const QString program = f_->folder.filePath("Quillmoor V1s.exe");
     writeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" >> \"$(dirname \"$0\")/started\"\n", kExecutable);
-    outside_->startProgramsForReal = true;
+    f_->outside.startProgramsForReal = true;
     button(menu_, "Command4")->click();
     button(menu_, "Command4")->click();
-    QVERIFY(outside_->failures.empty());
-    QFile started(folder_->filePath("started"));
+    QVERIFY(f_->outside.failures.empty());
+    QFile started(f_->folder.filePath("started"));
     QTRY_COMPARE_WITH_TIMEOUT(started.exists() && started.size() == 2 * (program.toUtf8().size() + 1), true, 10000);
     QVERIFY(started.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(started.readAll()), program + "\n" + program + "\n");
@@ -229,23 +220,23 @@ void TestMainMenu::launchFailures()
     QFETCH(QByteArray, content);
     QFETCH(bool, executable);
     QFETCH(int, number);
-    const QString program = folder_->filePath("Quillmoor V1s.exe");
+    const QString program = f_->folder.filePath("Quillmoor V1s.exe");
     if (!content.isEmpty())
         writeFile(program, content, executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    outside_->startProgramsForReal = true;
+    f_->outside.startProgramsForReal = true;
     button(menu_, "Command4")->click();
-    QCOMPARE(outside_->failures.size(), std::size_t(1));
-    QCOMPARE(outside_->failures[0].number(), number);
-    QCOMPARE(QString::fromStdString(outside_->failures[0].subject()), program);
+    QCOMPARE(f_->outside.failures.size(), std::size_t(1));
+    QCOMPARE(f_->outside.failures[0].number(), number);
+    QCOMPARE(QString::fromStdString(f_->outside.failures[0].subject()), program);
 }
 
 void TestMainMenu::videoButtonHandsOverTheAddress()
 {
     button(menu_, "Command3")->click();
-    QCOMPARE(outside_->openedAddresses, std::vector<std::string>{"https://www.example.com/marrowby/videos/"});
-    QCOMPARE(outside_->openedAddresses[0].size(), std::size_t(40));
-    QVERIFY(outside_->failures.empty());
-    QVERIFY(outside_->startedPrograms.empty());
+    QCOMPARE(f_->outside.openedAddresses, std::vector<std::string>{"https://www.example.com/marrowby/videos/"});
+    QCOMPARE(f_->outside.openedAddresses[0].size(), std::size_t(40));
+    QVERIFY(f_->outside.failures.empty());
+    QVERIFY(f_->outside.startedPrograms.empty());
 }
 
 QTEST_MAIN(TestMainMenu)

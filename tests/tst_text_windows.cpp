@@ -1,7 +1,7 @@
 // The help and defaults windows: their layouts, what they show of their files, and when they
 // read them again.
 #include "app/assistant.h"
-#include "support/fake_outside.h"
+#include "support/assistant_fixture.h"
 #include "support/layout_check.h"
 #include "windows/defaults/defaults.h"
 #include "windows/help/help.h"
@@ -20,13 +20,6 @@
 #include <QTextBlock>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QPlainTextEdit* textBox(QWidget* window) { return window->findChild<QPlainTextEdit*>("Text1"); }
 
@@ -57,31 +50,21 @@ private slots:
     void defaultsWithoutFileFails();
 
 private:
-    QTemporaryDir* folder_ = nullptr;
-    FakeOutside* outside_ = nullptr;
-    Assistant* app_ = nullptr;
+    std::unique_ptr<AssistantFixture> f_;
 };
 
 void TestTextWindows::init()
 {
-    folder_ = new QTemporaryDir;
-    writeFile(folder_->filePath("helptext.txt"), "Brushes, pens\r\n\"Save, often\"\r\n\r\nThe end\r\n");
-    writeFile(folder_->filePath("defaults.txt"), "3\r\n1\r\n");
-    outside_ = new FakeOutside;
-    outside_->folder = folder_->path().toStdString();
-    app_ = new Assistant(*outside_);
+    f_ = std::make_unique<AssistantFixture>();
+    f_->write("helptext.txt", "Brushes, pens\r\n\"Save, often\"\r\n\r\nThe end\r\n");
+    f_->write("defaults.txt", "3\r\n1\r\n");
 }
 
-void TestTextWindows::cleanup()
-{
-    delete app_;
-    delete outside_;
-    delete folder_;
-}
+void TestTextWindows::cleanup() { f_.reset(); }
 
 void TestTextWindows::helpLayout()
 {
-    QuillmoorHelp fresh(*app_);
+    QuillmoorHelp fresh(f_->app);
     checkLayout(&fresh,
         {
             {"Text1", {16, 8, 297, 345}, "Help is on the way!\n", 0},
@@ -99,7 +82,7 @@ void TestTextWindows::helpLayout()
 
 void TestTextWindows::helpShowsTheItems()
 {
-    QuillmoorHelp& help = app_->quillmoorhelp.Show();
+    QuillmoorHelp& help = f_->app.quillmoorhelp.Show();
     QCOMPARE(textBox(&help)->toPlainText(), QString("Brushes\npens\nSave, often\n\nThe end\n"));
     // The caret can be placed after the final line break.
     textBox(&help)->moveCursor(QTextCursor::End);
@@ -109,7 +92,7 @@ void TestTextWindows::helpShowsTheItems()
 
 void TestTextWindows::helpIsReadOnlyButSelectable()
 {
-    QuillmoorHelp& help = app_->quillmoorhelp.Show();
+    QuillmoorHelp& help = f_->app.quillmoorhelp.Show();
     QVERIFY(QTest::qWaitForWindowActive(&help));
     QPlainTextEdit* box = textBox(&help);
     const QString before = box->toPlainText();
@@ -130,7 +113,7 @@ void TestTextWindows::helpIsReadOnlyButSelectable()
 // Enter does not press "Close" and Esc does not close the window.
 void TestTextWindows::helpKeysDoNothingUnasked()
 {
-    QuillmoorHelp& help = app_->quillmoorhelp.Show();
+    QuillmoorHelp& help = f_->app.quillmoorhelp.Show();
     QVERIFY(QTest::qWaitForWindowActive(&help));
     auto* close = help.findChild<QPushButton*>("Command1");
     close->setFocus();
@@ -145,19 +128,19 @@ void TestTextWindows::helpKeysDoNothingUnasked()
 
 void TestTextWindows::helpCloseHidesAndKeepsText()
 {
-    QuillmoorHelp* help = &app_->quillmoorhelp.Show();
+    QuillmoorHelp* help = &f_->app.quillmoorhelp.Show();
     help->findChild<QPushButton*>("Command1")->click();
     QVERIFY(!help->isVisible());
-    writeFile(folder_->filePath("helptext.txt"), "changed\r\n");
-    QCOMPARE(&app_->quillmoorhelp.Show(), help);
+    f_->write("helptext.txt", "changed\r\n");
+    QCOMPARE(&f_->app.quillmoorhelp.Show(), help);
     QCOMPARE(textBox(help)->toPlainText(), QString("Brushes\npens\nSave, often\n\nThe end\n"));
 }
 
 void TestTextWindows::helpTitleBarCloseReadsAgain()
 {
-    app_->quillmoorhelp.Show().close();
-    writeFile(folder_->filePath("helptext.txt"), "changed\r\n");
-    QCOMPARE(textBox(&app_->quillmoorhelp.Show())->toPlainText(), QString("changed\n"));
+    f_->app.quillmoorhelp.Show().close();
+    f_->write("helptext.txt", "changed\r\n");
+    QCOMPARE(textBox(&f_->app.quillmoorhelp.Show())->toPlainText(), QString("changed\n"));
 }
 
 void TestTextWindows::helpTallTextShowsItsBeginning()
@@ -165,8 +148,8 @@ void TestTextWindows::helpTallTextShowsItsBeginning()
     QByteArray tall;
     for (int i = 0; i < 500; ++i)
         tall += "line " + QByteArray::number(i) + "\r\n";
-    writeFile(folder_->filePath("helptext.txt"), tall);
-    QuillmoorHelp& help = app_->quillmoorhelp.Show();
+    f_->write("helptext.txt", tall);
+    QuillmoorHelp& help = f_->app.quillmoorhelp.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&help));
     QPlainTextEdit* box = textBox(&help);
     QCOMPARE(box->cursorForPosition(QPoint(4, 4)).blockNumber(), 0);
@@ -178,7 +161,7 @@ void TestTextWindows::helpTallTextShowsItsBeginning()
 void TestTextWindows::defaultsLayout()
 {
     using Row = ControlRow;
-    Defaults fresh(*app_);
+    Defaults fresh(f_->app);
     checkLayout(&fresh,
         {
             {"Command1", {8, 8, 65, 25}, "Save", 1},
@@ -205,7 +188,7 @@ void TestTextWindows::defaultsLayout()
 
 void TestTextWindows::defaultsShowsTheFile()
 {
-    Defaults& defaults = app_->defaults.Show();
+    Defaults& defaults = f_->app.defaults.Show();
     QCOMPARE(textBox(&defaults)->toPlainText(), QString("3\n1\n"));
     QVERIFY(QTest::qWaitForWindowActive(&defaults));
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("Command1"));
@@ -213,29 +196,29 @@ void TestTextWindows::defaultsShowsTheFile()
 
 void TestTextWindows::defaultsCancelReadsAgain()
 {
-    Defaults& defaults = app_->defaults.Show();
+    Defaults& defaults = f_->app.defaults.Show();
     textBox(&defaults)->moveCursor(QTextCursor::End);
     QTest::keyClicks(textBox(&defaults), "typed");
     QCOMPARE(textBox(&defaults)->toPlainText(), QString("3\n1\ntyped"));
     defaults.findChild<QPushButton*>("Command2")->click();
-    QVERIFY(!app_->defaults.isLoaded());
-    writeFile(folder_->filePath("defaults.txt"), "5\r\n0\r\n");
-    QCOMPARE(textBox(&app_->defaults.Show())->toPlainText(), QString("5\n0\n"));
+    QVERIFY(!f_->app.defaults.isLoaded());
+    f_->write("defaults.txt", "5\r\n0\r\n");
+    QCOMPARE(textBox(&f_->app.defaults.Show())->toPlainText(), QString("5\n0\n"));
 }
 
 void TestTextWindows::defaultsTitleBarCloseReadsAgain()
 {
-    Defaults& defaults = app_->defaults.Show();
+    Defaults& defaults = f_->app.defaults.Show();
     QTest::keyClicks(textBox(&defaults), "typed");
     defaults.close();
-    QCOMPARE(textBox(&app_->defaults.Show())->toPlainText(), QString("3\n1\n"));
+    QCOMPARE(textBox(&f_->app.defaults.Show())->toPlainText(), QString("3\n1\n"));
 }
 
 void TestTextWindows::defaultsSaveChangesNothing()
 {
-    const QString path = folder_->filePath("defaults.txt");
+    const QString path = f_->folder.filePath("defaults.txt");
     const QDateTime modified = QFileInfo(path).lastModified();
-    Defaults& defaults = app_->defaults.Show();
+    Defaults& defaults = f_->app.defaults.Show();
     QTest::keyClicks(textBox(&defaults), "7");
     const QString shown = textBox(&defaults)->toPlainText();
     defaults.findChild<QPushButton*>("Command1")->click();
@@ -249,7 +232,7 @@ void TestTextWindows::defaultsSaveChangesNothing()
 
 void TestTextWindows::defaultsResizeKeepsPlaces()
 {
-    Defaults& defaults = app_->defaults.Show();
+    Defaults& defaults = f_->app.defaults.Show();
     defaults.resize(700, 500);
     QCOMPARE(defaults.findChild<QPushButton*>("Command2")->geometry(), QRect(392, 8, 65, 25));
     QCOMPARE(defaults.findChild<QGroupBox*>("Frame1")->geometry(), QRect(8, 40, 449, 257));
@@ -259,22 +242,22 @@ void TestTextWindows::defaultsResizeKeepsPlaces()
 
 void TestTextWindows::defaultsEscapeDoesNothing()
 {
-    Defaults& defaults = app_->defaults.Show();
+    Defaults& defaults = f_->app.defaults.Show();
     QVERIFY(QTest::qWaitForWindowActive(&defaults));
     QTest::keyClick(&defaults, Qt::Key_Escape);
     QTest::keyClick(defaults.findChild<QPushButton*>("Command1"), Qt::Key_Return);
     QVERIFY(defaults.isVisible());
-    QVERIFY(app_->defaults.isLoaded());
+    QVERIFY(f_->app.defaults.isLoaded());
 }
 
 void TestTextWindows::defaultsWithoutFileFails()
 {
-    QVERIFY(QFile::remove(folder_->filePath("defaults.txt")));
-    app_->mainmenu.Show().findChild<QPushButton*>("Command6")->click();
-    QCOMPARE(outside_->failures.size(), std::size_t(1));
-    QCOMPARE(outside_->failures[0].number(), 2);
-    QCOMPARE(QString::fromStdString(outside_->failures[0].subject()), folder_->filePath("defaults.txt"));
-    QVERIFY(!app_->defaults.isLoaded());
+    QVERIFY(QFile::remove(f_->folder.filePath("defaults.txt")));
+    f_->app.mainmenu.Show().findChild<QPushButton*>("Command6")->click();
+    QCOMPARE(f_->outside.failures.size(), std::size_t(1));
+    QCOMPARE(f_->outside.failures[0].number(), 2);
+    QCOMPARE(QString::fromStdString(f_->outside.failures[0].subject()), f_->folder.filePath("defaults.txt"));
+    QVERIFY(!f_->app.defaults.isLoaded());
 }
 
 QTEST_MAIN(TestTextWindows)
