@@ -2,6 +2,7 @@
 # Runs a test as an unprivileged user: root reads every file, so a permission failure can only be
 # seen by somebody else. As any other user the test simply runs.
 set -euo pipefail
+export QUILLMOOR_UNPRIVILEGED_RUN=1
 if [[ $(id -u) -ne 0 ]]; then
     exec "$@"
 fi
@@ -14,4 +15,4 @@ trap 'rm -rf "$place"' EXIT
 chmod 755 "$place"
 cp "$test_binary" "$place/"
 setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env -- \
-    env QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" TMPDIR=/tmp "$place/$(basename "$test_binary")" "$@"
+    env QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" TMPDIR=/tmp QUILLMOOR_UNPRIVILEGED_RUN=1 "$place/$(basename "$test_binary")" "$@"

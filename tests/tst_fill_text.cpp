@@ -180,8 +180,11 @@ void TestFillText::numberInUse()
 
 void TestFillText::noPermission()
 {
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
+        // The unprivileged run must not slip back into a skip.
+        QVERIFY(qEnvironmentVariableIsEmpty("QUILLMOOR_UNPRIVILEGED_RUN"));
         QSKIP("root reads every file; this case runs as an unprivileged user (tst_fill_text_unprivileged)");
+    }
     QTemporaryDir folder;
     const QString path = folder.filePath("helptext.txt");
     writeFile(path, "secret\r\n");
