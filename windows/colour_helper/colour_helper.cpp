@@ -1,6 +1,7 @@
 #include "colour_helper.h"
 
 #include "app/assistant.h"
+#include "app/captioned_frame.h"
 #include "app/window_kinds.h"
 #include "swatch.h"
 #include "windows/help/help.h"
@@ -15,7 +16,7 @@ namespace {
 
 QGroupBox* addFrame(QWidget* container, const char* name, const char* caption, twips::Rect where)
 {
-    auto* frame = addControl<QGroupBox>(container, name, where);
+    auto* frame = addControl<CaptionedFrame>(container, name, where);
     frame->setTitle(QString::fromLatin1(caption));
     return frame;
 }

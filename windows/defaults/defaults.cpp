@@ -1,6 +1,7 @@
 #include "defaults.h"
 
 #include "app/assistant.h"
+#include "app/captioned_frame.h"
 #include "app/window_kinds.h"
 #include "textfile/fill_text_from_file.h"
 
@@ -31,7 +32,7 @@ Defaults::Defaults(Assistant& assistant)
 
     Command1 = addButton(client, "Command1", "Save", {120, 120, 975, 375});
     Command2 = addButton(client, "Command2", "Cancel", {5880, 120, 975, 375});
-    Frame1 = addControl<QGroupBox>(client, "Frame1", {120, 600, 6735, 3855});
+    Frame1 = addControl<CaptionedFrame>(client, "Frame1", {120, 600, 6735, 3855});
     Frame1->setTitle(QStringLiteral("Settings"));
     Text1 = addMultiLineTextBox(Frame1, "Text1", {120, 240, 2655, 3495}, "Text1", Editing::Editable);
     Text1->setAccessibleName(QStringLiteral("Settings"));

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QGroupBox>
+
+// A frame whose caption sits on its top border line, at the frame's top left, so the controls the
+// layouts place 16 pixels down lie below the line. A QGroupBox in most styles puts the caption
+// above the border and the line lower, across those controls.
+class CaptionedFrame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
