@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -61,6 +62,7 @@ private slots:
 
     void layout();
     void frameAndMenus();
+    void frameLinesRunAboveTheReadOuts();
     void startValues();
     void arrowClickOnGreen();
     void trackClickMovesByOne();
@@ -183,6 +185,27 @@ void TestColourHelper::frameAndMenus()
     QCOMPARE(accessibleName(bar("HScroll1")), QString("Red"));
     QCOMPARE(accessibleName(chooser_->findChild<QLineEdit*>("Text2")), QString("Green"));
     QVERIFY(chooser_->findChild<QLineEdit*>("Text3")->isReadOnly());
+}
+
+// Each frame's caption sits on its border line, so the line runs above the read-out inside it
+// rather than across it.
+void TestColourHelper::frameLinesRunAboveTheReadOuts()
+{
+    for (const char* name : {"Frame1", "Frame3", "Frame2"}) {
+        auto* frame = chooser_->findChild<QGroupBox*>(name);
+        const QImage image = frame->grab().toImage();
+        const int background = qGray(frame->palette().color(QPalette::Window).rgb());
+        int line = -1;
+        for (int y = 0; y < image.height() && line < 0; ++y) {
+            bool darker = true;
+            for (int x = image.width() / 4; x < 3 * image.width() / 4 && darker; ++x)
+                darker = qGray(image.pixel(x, y)) < background - 8;
+            if (darker)
+                line = y;
+        }
+        QVERIFY2(line >= 0, name);
+        QVERIFY2(line < frame->findChild<QLineEdit*>()->geometry().top(), name);
+    }
 }
 
 void TestColourHelper::startValues()
