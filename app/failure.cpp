@@ -15,6 +15,8 @@ std::string ownText(Failure::Own number)
         return "File too large";
     case Failure::Unexpected:
         return "Unexpected failure";
+    case Failure::WineMissing:
+        return "Wine is needed to start a Windows program";
     }
     return "Unexpected failure";
 }

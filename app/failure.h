@@ -13,9 +13,11 @@
 //                                     the reader or never end
 //   1003  File too large              the file holds more than the text boxes are meant to show
 //   1004  Unexpected failure          anything else that escaped a handler
+//   1005  Wine is needed to start     the paint program is a Windows program and no wine is on
+//         a Windows program           PATH to start it with
 class Failure : public std::runtime_error {
 public:
-    enum Own { FileNumberInUse = 1001, NotARegularFile = 1002, FileTooLarge = 1003, Unexpected = 1004 };
+    enum Own { FileNumberInUse = 1001, NotARegularFile = 1002, FileTooLarge = 1003, Unexpected = 1004, WineMissing = 1005 };
 
     Failure(int number, std::string text, std::string subject);
 

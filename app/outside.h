@@ -14,8 +14,9 @@ public:
     // at the root, where the separator stays. Names beside the assistant are appended to it with a
     // leading "/".
     virtual std::string assistantFolder() const = 0;
-    // Starts a program file as a new process without waiting; throws Failure when it cannot.
-    virtual void startProgram(const std::string& path) = 0;
+    // Starts a program file as a new process, in workingFolder, without waiting; throws Failure
+    // when it cannot.
+    virtual void startProgram(const std::string& path, const std::string& workingFolder) = 0;
     // Hands a web address to the desktop's opener without waiting; a failure there is ignored.
     virtual void openWebAddress(const std::string& address) = 0;
     // Tells the user of a failure; the real one then ends the process with status 1.

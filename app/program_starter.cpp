@@ -2,11 +2,74 @@
 
 #include "failure.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// Whether the file is a Windows program: its first two bytes are the "MZ" of the DOS header that
+// every Windows executable starts with. Only those two bytes are read, and never blocked on.
+bool isWindowsProgram(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throw Failure::fromErrno(errno, path);
+    char header[2] = {};
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, header, sizeof header);
+    } while (got < 0 && errno == EINTR);
+    const int error = errno;
+    ::close(fd);
+    if (got < 0)
+        throw Failure::fromErrno(error, path);
+    return got == 2 && header[0] == 'M' && header[1] == 'Z';
+}
+
+// The first executable regular file of this name in a folder of PATH, as the shell would find it;
+// empty if there is none. An empty entry of PATH, which would mean the working folder, is passed
+// over: what lies there is not the user's choice of program.
+std::string findOnPath(std::string_view name)
+{
+    const char* variable = std::getenv("PATH");
+    const std::string_view folders = variable ? variable : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string_view folder = folders.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty())
+            continue;
+        std::string candidate = std::string(folder) + '/' + std::string(name);
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// What the started process's pipe carries back when it could not become the program: the step
+// that failed and its error number. The pipe closes empty when the exec succeeds.
+struct StartError {
+    enum Step : int { ChangeFolder, Exec } step;
+    int error;
+};
+
+void sendStartError(int fd, StartError::Step step, int error)
+{
+    const StartError message {step, error};
+    ssize_t ignored = ::write(fd, &message, sizeof message);
+    (void)ignored;
+}
+
+} // namespace
 
 // The started program asks to come up minimised with the focus. X11 gives a launcher no way to
 // impose that on another program's windows (the initial iconic state is the program's own
@@ -15,9 +78,22 @@
 //
 // The program is started from a grandchild, so that it is re-parented to init and never becomes a
 // zombie of the assistant; the middle process ends at once. A close-on-exec pipe carries back the
-// error number of a failed exec: it closes empty when the exec succeeds.
-void startDetachedProgram(const std::string& path)
+// error of a failed folder change or exec.
+void startDetachedProgram(const std::string& path, const std::string& workingFolder)
 {
+    const bool throughWine = isWindowsProgram(path);
+    std::string program = path;
+    if (throughWine) {
+        program = findOnPath("wine");
+        if (program.empty())
+            throw Failure::own(Failure::WineMissing, path);
+    }
+    // Everything the started process needs is made here: after fork only async-signal-safe calls.
+    std::string wineName = "wine";
+    char* const directArgv[] = {const_cast<char*>(path.c_str()), nullptr};
+    char* const wineArgv[] = {wineName.data(), const_cast<char*>(path.c_str()), nullptr};
+    char* const* argv = throughWine ? wineArgv : directArgv;
+
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         throw Failure::fromErrno(errno, path);
@@ -30,35 +106,35 @@ void startDetachedProgram(const std::string& path)
         throw Failure::fromErrno(error, path);
     }
     if (middle == 0) {
-        // Only async-signal-safe calls from here on: the assistant may have other threads.
         ::close(pipeFds[0]);
         ::setsid();
-        const pid_t program = ::fork();
-        if (program == 0) {
-            char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
-            ::execv(path.c_str(), argv);
-            const int error = errno;
-            ssize_t ignored = ::write(pipeFds[1], &error, sizeof error);
-            (void)ignored;
+        const pid_t started = ::fork();
+        if (started == 0) {
+            if (::chdir(workingFolder.c_str()) != 0) {
+                sendStartError(pipeFds[1], StartError::ChangeFolder, errno);
+                ::_exit(127);
+            }
+            ::execv(program.c_str(), argv);
+            sendStartError(pipeFds[1], StartError::Exec, errno);
             ::_exit(127);
         }
-        if (program < 0) {
-            const int error = errno;
-            ssize_t ignored = ::write(pipeFds[1], &error, sizeof error);
-            (void)ignored;
-        }
+        if (started < 0)
+            sendStartError(pipeFds[1], StartError::Exec, errno);
         ::_exit(0);
     }
 
     ::close(pipeFds[1]);
     int status = 0;
     while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) { }
-    int error = 0;
+    StartError message {};
     ssize_t got = 0;
     do {
-        got = ::read(pipeFds[0], &error, sizeof error);
+        got = ::read(pipeFds[0], &message, sizeof message);
     } while (got < 0 && errno == EINTR);
     ::close(pipeFds[0]);
-    if (got == static_cast<ssize_t>(sizeof error))
-        throw Failure::fromErrno(error, path);
+    if (got != static_cast<ssize_t>(sizeof message))
+        return;
+    if (message.step == StartError::ChangeFolder)
+        throw Failure::fromErrno(message.error, workingFolder);
+    throw Failure::fromErrno(message.error, program);
 }

@@ -2,11 +2,15 @@
 
 #include <string>
 
-// Starts the program file at path as a new process of its own and returns at once: the program is
-// not waited for and its process identifier is not kept. The path is the program itself, handed to
-// the system whole, never through a shell or a command line split at its blanks, so a path with a
-// space starts that file and nothing named after its first word.
+// Starts the program file at path as a new process of its own, in workingFolder, and returns at
+// once: the program is not waited for and its process identifier is not kept. The path is the
+// program itself, handed to the system whole, never through a shell or a command line split at
+// its blanks, so a path with a space starts that file and nothing named after its first word.
 //
-// Throws Failure with the system's error number when the file cannot be started (missing, not
-// executable, not a program).
-void startDetachedProgram(const std::string& path);
+// A Windows program (a file that begins with "MZ") cannot run by itself here; it is handed to
+// Wine, found on PATH, as its one argument. Any other file is started itself.
+//
+// Throws Failure with the system's error number when the file cannot be read to tell which kind
+// it is, or cannot be started (missing, not executable, not a program), and Failure::WineMissing
+// for a Windows program when no wine is on PATH.
+void startDetachedProgram(const std::string& path, const std::string& workingFolder);

@@ -13,7 +13,10 @@
 
 std::string RealOutside::assistantFolder() const { return QCoreApplication::applicationDirPath().toStdString(); }
 
-void RealOutside::startProgram(const std::string& path) { startDetachedProgram(path); }
+void RealOutside::startProgram(const std::string& path, const std::string& workingFolder)
+{
+    startDetachedProgram(path, workingFolder);
+}
 
 void RealOutside::openWebAddress(const std::string& address)
 {

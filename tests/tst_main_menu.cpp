@@ -1,5 +1,6 @@
 // The main window: its layout table, its frame, and what each button does.
 #include "app/assistant.h"
+#include "app/failure.h"
 #include "support/assistant_fixture.h"
 #include "support/layout_check.h"
 #include "windows/about/about.h"
@@ -8,6 +9,7 @@
 #include "windows/help/help.h"
 #include "windows/main_menu/main_menu.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -50,11 +52,19 @@ private slots:
     void buttonsShowTheirWindows();
     void helpButtonAndMenuReachOneWindow();
     void launchStartsOneProgramPerClick();
+    void launchWindowsProgramThroughWine_data();
+    void launchWindowsProgramThroughWine();
     void launchFailures_data();
     void launchFailures();
     void videoButtonHandsOverTheAddress();
 
 private:
+    // PATH as a test sets it, put back after each test.
+    struct Path {
+        QByteArray saved = qgetenv("PATH");
+        void set(const QString& value) { qputenv("PATH", value.toLocal8Bit()); }
+        void restore() { qputenv("PATH", saved); }
+    } path_;
     std::unique_ptr<AssistantFixture> f_;
     MainMenu* menu_ = nullptr;
 };
@@ -68,7 +78,11 @@ void TestMainMenu::init()
     menu_ = f_->app.mainmenu.window();
 }
 
-void TestMainMenu::cleanup() { f_.reset(); }
+void TestMainMenu::cleanup()
+{
+    f_.reset();
+    path_.restore();
+}
 
 void TestMainMenu::layout()
 {
@@ -189,45 +203,96 @@ void TestMainMenu::helpButtonAndMenuReachOneWindow()
 
 void TestMainMenu::launchStartsOneProgramPerClick()
 {
-    // The paint program's name holds a space; the stand-in notes the path it was started by.
+    // The paint program's name holds a space; the stand-in notes the path it was started by and
+    // the folder it runs in, which is its own, not the assistant's working folder.
+    QVERIFY(QDir::currentPath() != f_->folder.path());
     const QString program = f_->folder.filePath("Quillmoor V1s.exe");
-    writeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" >> \"$(dirname \"$0\")/started\"\n", kExecutable);
+    writeFile(program,
+        "#!/bin/sh\nprintf '%s\\n' \"$0\" >> \"$(dirname \"$0\")/started\"\n"
+        "pwd >> \"$(dirname \"$0\")/folders\"\n",
+        kExecutable);
     f_->outside.startProgramsForReal = true;
     button(menu_, "Command4")->click();
     button(menu_, "Command4")->click();
     QVERIFY(f_->outside.failures.empty());
+    QCOMPARE(f_->outside.startFolders, std::vector<std::string>(2, f_->outside.folder));
+    QFile folders(f_->folder.filePath("folders"));
+    QTRY_COMPARE_WITH_TIMEOUT(folders.exists() && folders.size() == 2 * (f_->folder.path().toUtf8().size() + 1), true, 10000);
+    QVERIFY(folders.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(folders.readAll()), f_->folder.path() + "\n" + f_->folder.path() + "\n");
     QFile started(f_->folder.filePath("started"));
-    QTRY_COMPARE_WITH_TIMEOUT(started.exists() && started.size() == 2 * (program.toUtf8().size() + 1), true, 10000);
     QVERIFY(started.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(started.readAll()), program + "\n" + program + "\n");
 }
 
+void TestMainMenu::launchWindowsProgramThroughWine_data()
+{
+    QTest::addColumn<bool>("executable");
+    QTest::newRow("copied without its execute bit") << false;
+    QTest::newRow("with its execute bit") << true;
+}
+
+void TestMainMenu::launchWindowsProgramThroughWine()
+{
+    // A stand-in wine notes how many arguments it had, each of them, and its working folder.
+    QFETCH(bool, executable);
+    QTemporaryDir tools;
+    writeFile(tools.filePath("wine"),
+        "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" \"$(pwd)\" > \"$(dirname \"$0\")/wine-run\"\n", kExecutable);
+    path_.set(tools.path() + ":/usr/bin:/bin");
+    const QString program = f_->folder.filePath("Quillmoor V1s.exe");
+    writeFile(program, QByteArray("MZ\x90\0\x03\0\0\0", 8),
+        executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f_->outside.startProgramsForReal = true;
+    button(menu_, "Command4")->click();
+    QVERIFY(f_->outside.failures.empty());
+    QFile run(tools.filePath("wine-run"));
+    const QByteArray expected = "1\n" + program.toUtf8() + "\n" + f_->folder.path().toUtf8() + "\n";
+    QTRY_COMPARE_WITH_TIMEOUT(run.exists() && run.size() == expected.size(), true, 10000);
+    QVERIFY(run.open(QIODevice::ReadOnly));
+    QCOMPARE(run.readAll(), expected);
+}
+
 void TestMainMenu::launchFailures_data()
 {
-    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("kind"); // "file", "folder" or "none"
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("executable");
     QTest::addColumn<int>("number");
 
-    QTest::newRow("no paint program") << QByteArray() << false << ENOENT;
-    QTest::newRow("not executable") << QByteArray("#!/bin/sh\n") << false << EACCES;
-    QTest::newRow("not a program") << QByteArray("\x7F"
+    QTest::newRow("no paint program") << "none" << QByteArray() << false << ENOENT;
+    QTest::newRow("not executable") << "file" << QByteArray("#!/bin/sh\n") << false << EACCES;
+    QTest::newRow("not a program") << "file"
+                                   << QByteArray("\x7F"
                                                  "ELF broken")
                                    << true << ENOEXEC;
+    QTest::newRow("empty and not executable") << "file" << QByteArray() << false << EACCES;
+    QTest::newRow("a folder of that name") << "folder" << QByteArray() << false << EISDIR;
+    QTest::newRow("a Windows program and no wine") << "file" << QByteArray("MZ\x90") << false
+                                                   << int(Failure::WineMissing);
 }
 
 void TestMainMenu::launchFailures()
 {
+    QFETCH(QString, kind);
     QFETCH(QByteArray, content);
     QFETCH(bool, executable);
     QFETCH(int, number);
+    // PATH holds no wine, whatever this machine has installed.
+    QTemporaryDir noTools;
+    path_.set(noTools.path());
     const QString program = f_->folder.filePath("Quillmoor V1s.exe");
-    if (!content.isEmpty())
+    if (kind == "file")
         writeFile(program, content, executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(program));
     f_->outside.startProgramsForReal = true;
     button(menu_, "Command4")->click();
     QCOMPARE(f_->outside.failures.size(), std::size_t(1));
     QCOMPARE(f_->outside.failures[0].number(), number);
     QCOMPARE(QString::fromStdString(f_->outside.failures[0].subject()), program);
+    if (number == Failure::WineMissing)
+        QVERIFY(f_->outside.failures[0].line().find("Wine is needed to start a Windows program") != std::string::npos);
 }
 
 void TestMainMenu::videoButtonHandsOverTheAddress()

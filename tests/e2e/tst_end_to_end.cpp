@@ -98,6 +98,9 @@ private slots:
     void focusWalksTheButtonsInOrder();
     void titleBarCloseEndsWithStatusZero();
     void launchWithoutPaintProgramReportsAndEnds();
+    void paintProgramRunsInItsFolder();
+    void windowsProgramStartsThroughWine();
+    void windowsProgramWithoutWineReportsAndEnds();
     void missingHelpFileReportsAndEnds();
     void swatchShowsTheMix();
     void helpMenusReachOneHelpWindow();
@@ -208,6 +211,47 @@ void TestEndToEnd::launchWithoutPaintProgramReportsAndEnds()
     x11::activate(box);
     x11::key({"Return"});
     QCOMPARE(run.waitForExit(), 1);
+}
+
+void TestEndToEnd::paintProgramRunsInItsFolder()
+{
+    AssistantRun run;
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::clickAt(onScreen(menu, 206, kLaunchButton));
+    QTRY_COMPARE_WITH_TIMEOUT(run.paintProgramFolders(), QStringList{run.folder()}, 10000);
+    QCOMPARE(run.paintProgramStarts(), QStringList{run.folder() + "/Quillmoor V1s.exe"});
+    QVERIFY(run.isRunning());
+}
+
+void TestEndToEnd::windowsProgramStartsThroughWine()
+{
+    AssistantRun run(AssistantRun::PaintProgram::Windows);
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::clickAt(onScreen(menu, 206, kLaunchButton));
+    // wine had exactly one argument, the whole path, and ran in the assistant folder.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        run.wineRun(), QStringList({"1", run.folder() + "/Quillmoor V1s.exe", run.folder()}), 10000);
+    QTest::qWait(300);
+    QVERIFY(run.isRunning());
+    QCOMPARE(x11::windowsTitled(kMainTitle), QList<quint64>{menu});
+    QVERIFY(x11::windowsTitled("Quillmoor Assistant").isEmpty());
+    QVERIFY(!run.standardError().contains("Failure"));
+}
+
+void TestEndToEnd::windowsProgramWithoutWineReportsAndEnds()
+{
+    AssistantRun run(AssistantRun::PaintProgram::Windows, AssistantRun::Wine::Missing);
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::clickAt(onScreen(menu, 206, kLaunchButton));
+    const quint64 box = x11::waitForWindow("Quillmoor Assistant");
+    const QByteArray reported = run.standardError();
+    QVERIFY2(reported.contains("Failure 1005: Wine is needed to start a Windows program: \"" + run.folder().toUtf8()
+                 + "/Quillmoor V1s.exe\""),
+        reported.constData());
+    dismissFailureReport(run, box);
 }
 
 void TestEndToEnd::missingHelpFileReportsAndEnds()

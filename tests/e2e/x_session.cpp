@@ -272,21 +272,32 @@ QStringList linesOf(const QString& path)
 
 } // namespace
 
-AssistantRun::AssistantRun(PaintProgram paint)
+AssistantRun::AssistantRun(PaintProgram paint, Wine wine)
 {
     const QString executable = folder_.filePath("quillmoor-assistant");
     QFile::copy(QStringLiteral(ASSISTANT_EXECUTABLE), executable);
     QFile(executable).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     writeFile(helpFile(), "Welcome to Quillmoor\r\nBrushes, pens\r\n\"Save, often\"\r\n\r\n   The end\r\n");
     writeFile(folder_.filePath("defaults.txt"), "3\r\n1\r\n");
+    const QString paintProgram = folder_.filePath("Quillmoor V1s.exe");
     if (paint == PaintProgram::Present)
-        writeFile(folder_.filePath("Quillmoor V1s.exe"),
-            "#!/bin/sh\nprintf '%s\\n' \"$0\" >> \"$(dirname \"$0\")/paint-starts\"\n", true);
+        writeFile(paintProgram,
+            "#!/bin/sh\nprintf '%s\\n' \"$0\" >> \"$(dirname \"$0\")/paint-starts\"\n"
+            "pwd >> \"$(dirname \"$0\")/paint-folders\"\n",
+            true);
+    if (paint == PaintProgram::Windows)
+        writeFile(paintProgram, QByteArray("MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", 16));
     writeFile(tools_.filePath("xdg-open"),
         "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + tools_.filePath("opened").toUtf8() + "\"\n", true);
+    if (wine == Wine::OnPath)
+        writeFile(tools_.filePath("wine"),
+            "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" \"$(pwd)\" > \"" + tools_.filePath("wine-run").toUtf8() + "\"\n",
+            true);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PATH", tools_.path() + ':' + environment.value("PATH"));
+    // Without wine, PATH holds the stand-ins alone, so that no wine of this machine is found.
+    environment.insert(
+        "PATH", wine == Wine::OnPath ? tools_.path() + ':' + environment.value("PATH") : tools_.path());
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.remove("BROWSER");
     process_.setProcessEnvironment(environment);
@@ -309,6 +320,10 @@ AssistantRun::~AssistantRun()
 }
 
 QStringList AssistantRun::paintProgramStarts() const { return linesOf(folder_.filePath("paint-starts")); }
+
+QStringList AssistantRun::paintProgramFolders() const { return linesOf(folder_.filePath("paint-folders")); }
+
+QStringList AssistantRun::wineRun() const { return linesOf(tools_.filePath("wine-run")); }
 
 QStringList AssistantRun::openedAddresses() const { return linesOf(tools_.filePath("opened")); }
 

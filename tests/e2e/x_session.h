@@ -53,12 +53,16 @@ bool answersOnItsEventLoop(quint64 window, int timeoutMs = 5000);
 } // namespace x11
 
 // The assistant, copied alone into a fresh folder with its two text files, a stand-in paint
-// program and a stand-in web opener that note how they were started.
+// program, a stand-in web opener and a stand-in wine that note how they were started. The
+// assistant itself runs from the root folder, not from its own.
 class AssistantRun {
 public:
-    enum class PaintProgram { Present, Missing };
+    // A script the system starts itself, a Windows program (no execute bit), or none.
+    enum class PaintProgram { Present, Windows, Missing };
+    // Whether PATH leads to a wine.
+    enum class Wine { OnPath, Missing };
 
-    explicit AssistantRun(PaintProgram paint = PaintProgram::Present);
+    explicit AssistantRun(PaintProgram paint = PaintProgram::Present, Wine wine = Wine::OnPath);
 
     // Sets a variable in the assistant's environment; before start().
     void setEnvironment(const QString& name, const QString& value);
@@ -68,6 +72,11 @@ public:
     QString helpFile() const { return folder_.filePath("helptext.txt"); }
     // Lines the stand-ins wrote: the paint program its own path, the opener the address.
     QStringList paintProgramStarts() const;
+    // The working folders the paint program was started in, one line per start.
+    QStringList paintProgramFolders() const;
+    // What wine was started with: the number of its arguments, each argument, then its working
+    // folder, one line each; empty if it never started.
+    QStringList wineRun() const;
     QStringList openedAddresses() const;
 
     // Starts the assistant and waits for its main window.

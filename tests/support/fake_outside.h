@@ -15,16 +15,18 @@ public:
     bool startProgramsForReal = false;
 
     std::vector<std::string> startedPrograms;
+    std::vector<std::string> startFolders;
     std::vector<std::string> openedAddresses;
     std::vector<Failure> failures;
     int ends = 0;
 
     std::string assistantFolder() const override { return folder; }
-    void startProgram(const std::string& path) override
+    void startProgram(const std::string& path, const std::string& workingFolder) override
     {
         startedPrograms.push_back(path);
+        startFolders.push_back(workingFolder);
         if (startProgramsForReal)
-            startDetachedProgram(path);
+            startDetachedProgram(path, workingFolder);
     }
     void openWebAddress(const std::string& address) override { openedAddresses.push_back(address); }
     void reportFailure(const Failure& failure) override { failures.push_back(failure); }

@@ -51,7 +51,12 @@ void MainMenu::Command2_Click() { app_.about.Show(); }
 
 void MainMenu::Command3_Click() { app_.outside.openWebAddress(std::string(kVideoChannelAddress)); }
 
-void MainMenu::Command4_Click() { app_.outside.startProgram(app_.outside.assistantFolder() + "/Quillmoor V1s.exe"); }
+// The paint program finds its own files through its working folder, so it starts in its folder.
+void MainMenu::Command4_Click()
+{
+    const std::string folder = app_.outside.assistantFolder();
+    app_.outside.startProgram(folder + "/Quillmoor V1s.exe", folder);
+}
 
 void MainMenu::Command5_Click() { app_.quillmoorhelp.Show(); }
 
