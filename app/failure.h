@@ -17,7 +17,13 @@
 //         a Windows program           PATH to start it with
 class Failure : public std::runtime_error {
 public:
-    enum Own { FileNumberInUse = 1001, NotARegularFile = 1002, FileTooLarge = 1003, Unexpected = 1004, WineMissing = 1005 };
+    enum Own {
+        FileNumberInUse = 1001,
+        NotARegularFile = 1002,
+        FileTooLarge = 1003,
+        Unexpected = 1004,
+        WineMissing = 1005
+    };
 
     Failure(int number, std::string text, std::string subject);
 

@@ -48,7 +48,7 @@ std::string findOnPath(std::string_view name)
         if (folder.empty())
             continue;
         std::string candidate = std::string(folder) + '/' + std::string(name);
-        struct stat info {};
+        struct stat info { };
         if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }
@@ -64,7 +64,7 @@ struct StartError {
 
 void sendStartError(int fd, StartError::Step step, int error)
 {
-    const StartError message {step, error};
+    const StartError message{step, error};
     ssize_t ignored = ::write(fd, &message, sizeof message);
     (void)ignored;
 }
@@ -126,7 +126,7 @@ void startDetachedProgram(const std::string& path, const std::string& workingFol
     ::close(pipeFds[1]);
     int status = 0;
     while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) { }
-    StartError message {};
+    StartError message{};
     ssize_t got = 0;
     do {
         got = ::read(pipeFds[0], &message, sizeof message);

@@ -217,7 +217,8 @@ void TestMainMenu::launchStartsOneProgramPerClick()
     QVERIFY(f_->outside.failures.empty());
     QCOMPARE(f_->outside.startFolders, std::vector<std::string>(2, f_->outside.folder));
     QFile folders(f_->folder.filePath("folders"));
-    QTRY_COMPARE_WITH_TIMEOUT(folders.exists() && folders.size() == 2 * (f_->folder.path().toUtf8().size() + 1), true, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        folders.exists() && folders.size() == 2 * (f_->folder.path().toUtf8().size() + 1), true, 10000);
     QVERIFY(folders.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(folders.readAll()), f_->folder.path() + "\n" + f_->folder.path() + "\n");
     QFile started(f_->folder.filePath("started"));
@@ -268,8 +269,8 @@ void TestMainMenu::launchFailures_data()
                                    << true << ENOEXEC;
     QTest::newRow("empty and not executable") << "file" << QByteArray() << false << EACCES;
     QTest::newRow("a folder of that name") << "folder" << QByteArray() << false << EISDIR;
-    QTest::newRow("a Windows program and no wine") << "file" << QByteArray("MZ\x90") << false
-                                                   << int(Failure::WineMissing);
+    QTest::newRow("a Windows program and no wine")
+        << "file" << QByteArray("MZ\x90") << false << int(Failure::WineMissing);
 }
 
 void TestMainMenu::launchFailures()

@@ -296,8 +296,7 @@ AssistantRun::AssistantRun(PaintProgram paint, Wine wine)
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Without wine, PATH holds the stand-ins alone, so that no wine of this machine is found.
-    environment.insert(
-        "PATH", wine == Wine::OnPath ? tools_.path() + ':' + environment.value("PATH") : tools_.path());
+    environment.insert("PATH", wine == Wine::OnPath ? tools_.path() + ':' + environment.value("PATH") : tools_.path());
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.remove("BROWSER");
     process_.setProcessEnvironment(environment);
