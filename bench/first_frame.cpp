@@ -1,10 +1,15 @@
 // Starts a program and measures, from outside, the time until its window with the given title is
 // mapped and drawn (its pixels no longer one flat colour), and the program's peak memory a moment
-// later. Needs an X server without a window manager, so that the program's window is a child of
+// later. Needs an X server without a window manager, so that the program's windows are children of
 // the root window. Prints "<milliseconds> <peak resident kilobytes>".
 //
-// Usage: first_frame TITLE PROGRAM [ARGUMENTS...]
+// With --click, it waits for that window to be drawn, clicks at X, Y in it (a negative Y counts up
+// from its bottom edge) through the XTEST extension, as a real pointer would, and measures from the
+// click to the drawing of the window titled THEN.
+//
+// Usage: first_frame [--click X Y THEN] TITLE PROGRAM [ARGUMENTS...]
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -46,10 +51,21 @@ std::string titleOf(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmNa
     return title;
 }
 
+xcb_rectangle_t geometryOf(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_rectangle_t place{0, 0, 0, 0};
+    if (auto* reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr)) {
+        place = {reply->x, reply->y, reply->width, reply->height};
+        std::free(reply);
+    }
+    return place;
+}
+
 bool isDrawn(xcb_connection_t* c, xcb_window_t window)
 {
-    auto* reply
-        = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, 418, 200, ~0u), nullptr);
+    const xcb_rectangle_t place = geometryOf(c, window);
+    auto* reply = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, place.width, place.height, ~0u), nullptr);
     if (!reply)
         return false;
     const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
@@ -59,6 +75,39 @@ bool isDrawn(xcb_connection_t* c, xcb_window_t window)
         varied = (data[i] & 0xFFFFFF) != (data[0] & 0xFFFFFF);
     std::free(reply);
     return varied;
+}
+
+// Waits until a window with this title is mapped and then drawn; 0 if none was by the deadline.
+xcb_window_t waitForDrawnWindow(
+    xcb_connection_t* c, const std::string& wanted, xcb_atom_t netWmName, xcb_atom_t utf8, Clock::time_point deadline)
+{
+    xcb_window_t window = 0;
+    while (!window && Clock::now() < deadline) {
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&fd, 1, 10);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                if (titleOf(c, map->window, netWmName, utf8) == wanted)
+                    window = map->window;
+            }
+            std::free(event);
+        }
+    }
+    while (window && !isDrawn(c, window) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    return Clock::now() < deadline ? window : 0;
+}
+
+void click(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, int x, int y)
+{
+    const xcb_rectangle_t place = geometryOf(c, window);
+    const auto rootX = static_cast<int16_t>(place.x + x);
+    const auto rootY = static_cast<int16_t>(place.y + (y < 0 ? place.height + y : y));
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, rootX, rootY, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // a round trip: sent
 }
 
 long peakKilobytes(pid_t pid)
@@ -75,11 +124,20 @@ long peakKilobytes(pid_t pid)
 
 int main(int argc, char* argv[])
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: first_frame TITLE PROGRAM [ARGUMENTS...]\n");
+    int first = 1;
+    int clickX = 0, clickY = 0;
+    std::string then;
+    if (argc > 4 && std::strcmp(argv[1], "--click") == 0) {
+        clickX = std::atoi(argv[2]);
+        clickY = std::atoi(argv[3]);
+        then = argv[4];
+        first = 5;
+    }
+    if (argc < first + 2) {
+        std::fprintf(stderr, "usage: first_frame [--click X Y THEN] TITLE PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
-    const std::string wanted = argv[1];
+    const std::string wanted = argv[first];
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "first_frame: no X server\n");
@@ -92,29 +150,21 @@ int main(int argc, char* argv[])
     const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
     xcb_flush(c);
 
-    const auto started = Clock::now();
+    auto started = Clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[2], nullptr, nullptr, argv + 2, environ) != 0) {
+    if (posix_spawn(&pid, argv[first + 1], nullptr, nullptr, argv + first + 1, environ) != 0) {
         std::perror("first_frame: posix_spawn");
         return 1;
     }
-
-    xcb_window_t window = 0;
-    const auto deadline = started + std::chrono::seconds(20);
-    while (!window && Clock::now() < deadline) {
-        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-        poll(&fd, 1, 10);
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
-                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                if (titleOf(c, map->window, netWmName, utf8) == wanted)
-                    window = map->window;
-            }
-            std::free(event);
-        }
+    const auto deadline = started + std::chrono::seconds(30);
+    xcb_window_t window = waitForDrawnWindow(c, wanted, netWmName, utf8, deadline);
+    if (window && !then.empty()) {
+        // Let the first window settle, so that the click lands on a program that waits for input.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        started = Clock::now();
+        click(c, root, window, clickX, clickY);
+        window = waitForDrawnWindow(c, then, netWmName, utf8, deadline);
     }
-    while (window && !isDrawn(c, window) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
     const auto drawn = Clock::now();
 
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -123,7 +173,8 @@ int main(int argc, char* argv[])
     waitpid(pid, nullptr, 0);
     xcb_disconnect(c);
     if (!window) {
-        std::fprintf(stderr, "first_frame: no window titled \"%s\" appeared\n", wanted.c_str());
+        std::fprintf(
+            stderr, "first_frame: no window titled \"%s\" was drawn\n", (then.empty() ? wanted : then).c_str());
         return 1;
     }
     std::printf("%.2f %ld\n", std::chrono::duration<double, std::milli>(drawn - started).count(), peak);

@@ -1,41 +1,132 @@
 #!/usr/bin/env bash
-# Start-up benchmark: the assistant against a bare Qt window with the same widgets, built by the
-# same Release build, started in turn on one virtual X server (no window manager). Prints the
-# medians of the time to the first drawn main window and of the peak memory, and their ratios.
-#   bash scripts/benchmark.sh [RUNS]     (at least 10 runs each; default 15)
+# The benchmarks, not part of the tests. Each runs the assistant and its baseline in turn, side by
+# side, and prints medians and their ratios:
+# - start-up: the time to the first drawn main window and the peak memory, against a bare Qt window
+#   with the same widgets;
+# - reader: the help file's bytes to the text box's text, against a plain line split of the bytes;
+# - help load: "Quillmoor Help" clicked to the help window drawn, with a 10 MiB help file, against a
+#   bare QPlainTextEdit program given the decoded text in one call (the file's text, and the text
+#   the help window shows); time and peak memory;
+# - growth: the help load at 1, 2, 4 and 8 MiB, and how much longer 8 MiB takes than 1 MiB.
+# Programs are timed from outside, on one virtual X server without a window manager.
+#   bash scripts/benchmark.sh [RUNS [BEFORE]]
+# RUNS: runs of each program, at least 10 (default 15). BEFORE: a git revision whose assistant is
+# built too and timed beside today's in the help-load and growth benchmarks.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 runs=${1:-15}
+before=${2:-}
 (( runs >= 10 )) || { echo "benchmark: at least 10 runs" >&2; exit 2; }
 
-install_packages "${build_packages[@]}" "${run_packages[@]}" xvfb
+install_packages "${build_packages[@]}" "${run_packages[@]}" xvfb libxcb-xtest0-dev
 build="$project_root/build/release"
-cmake -S "$project_root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$project_root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLMOOR_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target benchmark_programs -j "$jobs" >/dev/null
 
 workdir=$(mktemp -d)
-trap 'kill "$x_pid" 2>/dev/null || true; rm -rf "$workdir"' EXIT
+cleanup() {
+    kill "$x_pid" 2>/dev/null || true
+    [[ -n $before ]] && git -C "$project_root" worktree remove --force "$workdir/before-source" 2>/dev/null
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+if [[ -n $before ]]; then
+    git -C "$project_root" worktree add --detach "$workdir/before-source" "$before" >/dev/null 2>&1
+    cmake -S "$workdir/before-source" -B "$workdir/before-build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        >/dev/null
+    cmake --build "$workdir/before-build" --target quillmoor-assistant -j "$jobs" >/dev/null
+fi
+
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" 2>/dev/null &
 x_pid=$!
 for _ in $(seq 100); do [[ -s $workdir/display ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$workdir/display")" QT_QPA_PLATFORM=xcb
-
-measure() { "$build/bench/first_frame" "$@" >>"$workdir/$label"; }
-# One warm-up each, so that both find the libraries and fonts in the page cache.
-label=warmup measure "Quillmoor Assistant - Main Menu" "$build/quillmoor-assistant"
-label=warmup measure "Bare Main Menu" "$build/bench/bare_window"
-for _ in $(seq "$runs"); do
-    label=assistant measure "Quillmoor Assistant - Main Menu" "$build/quillmoor-assistant"
-    label=bare measure "Bare Main Menu" "$build/bench/bare_window"
-done
+export DISPLAY=":$(head -n1 "$workdir/display")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$workdir/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-a_time=$(cut -d' ' -f1 "$workdir/assistant" | median)
-b_time=$(cut -d' ' -f1 "$workdir/bare" | median)
-a_mem=$(cut -d' ' -f2 "$workdir/assistant" | median)
-b_mem=$(cut -d' ' -f2 "$workdir/bare" | median)
-printf 'runs each: %d, interleaved\n' "$runs"
-printf 'first drawn window  assistant %8.2f ms   bare Qt %8.2f ms   ratio %.3f\n' "$a_time" "$b_time" \
-    "$(awk -v a="$a_time" -v b="$b_time" 'BEGIN { print a / b }')"
-printf 'peak memory         assistant %8d KiB  bare Qt %8d KiB  ratio %.3f\n' "$a_mem" "$b_mem" \
-    "$(awk -v a="$a_mem" -v b="$b_mem" 'BEGIN { print a / b }')"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+column() { cut -d' ' -f"$2" "$workdir/$1" | median; }
+measure() { # LABEL FIRST_FRAME_ARGUMENTS...: one run, noted under LABEL
+    local label=$1
+    shift
+    "$build/bench/first_frame" "$@" >>"$workdir/$label"
+}
+
+echo "== start-up, $runs runs each, interleaved"
+measure warmup "Quillmoor Assistant - Main Menu" "$build/quillmoor-assistant"
+measure warmup "Bare Main Menu" "$build/bench/bare_window"
+for _ in $(seq "$runs"); do
+    measure start-assistant "Quillmoor Assistant - Main Menu" "$build/quillmoor-assistant"
+    measure start-bare "Bare Main Menu" "$build/bench/bare_window"
+done
+printf 'first drawn window  assistant %8.2f ms   bare Qt %8.2f ms   ratio %s\n' "$(column start-assistant 1)" \
+    "$(column start-bare 1)" "$(ratio "$(column start-assistant 1)" "$(column start-bare 1)")"
+printf 'peak memory         assistant %8d KiB  bare Qt %8d KiB  ratio %s\n' "$(column start-assistant 2)" \
+    "$(column start-bare 2)" "$(ratio "$(column start-assistant 2)" "$(column start-bare 2)")"
+
+echo "== reader"
+"$build/bench/reader_throughput" "$runs"
+
+# A folder per assistant, holding its executable and a help file of the given size.
+lay_out() { # NAME EXECUTABLE MEBIBYTES
+    mkdir -p "$workdir/$1"
+    cp "$2" "$workdir/$1/quillmoor-assistant"
+    "$build/bench/reader_throughput" --write "$3" "$workdir/$1/helptext.txt"
+    printf '3\r\n1\r\n' >"$workdir/$1/defaults.txt"
+}
+# "Quillmoor Help" lies at 368, 152 of the 206 pixels below the menu bar, in both main windows.
+load_assistant() { measure "$1" --click 368 -54 "Quillmoor Assistant - Quillmoor Help" \
+    "Quillmoor Assistant - Main Menu" "$workdir/$2/quillmoor-assistant"; }
+load_bare() { measure "$1" --click 368 -54 "Bare Help" "Bare Main Menu" "$build/bench/bare_window" "$2"; }
+
+echo "== help load, 10 MiB, $runs runs each, interleaved"
+programs=(assistant)
+lay_out assistant "$build/quillmoor-assistant" 10
+if [[ -n $before ]]; then
+    programs+=(before)
+    lay_out before "$workdir/before-build/quillmoor-assistant" 10
+fi
+# Two baselines: the bare program given the file's text as it stands, and given the text the help
+# window shows, where every item is a line of its own. An item ends at a comma too, so the shown
+# text has more lines than the file, and each line costs the text box a block of its own: only the
+# second baseline shows the toolkit's own speed for what the assistant shows.
+file_text=$workdir/assistant/helptext.txt
+shown_text=$workdir/shown.txt
+"$build/bench/reader_throughput" --shown "$file_text" "$shown_text"
+load_assistant warmup assistant
+load_bare warmup "$file_text"
+for _ in $(seq "$runs"); do
+    for program in "${programs[@]}"; do load_assistant "load-$program" "$program"; done
+    load_bare load-bare-file "$file_text"
+    load_bare load-bare-shown "$shown_text"
+done
+printf '%s lines in the file, %s lines shown\n' "$(wc -l <"$file_text")" "$(wc -l <"$shown_text")"
+printf 'bare Qt, the file'"'"'s text:  %8.2f ms %8d KiB\n' "$(column load-bare-file 1)" "$(column load-bare-file 2)"
+printf 'bare Qt, the shown text:  %8.2f ms %8d KiB\n' "$(column load-bare-shown 1)" "$(column load-bare-shown 2)"
+for program in "${programs[@]}"; do
+    t=$(column "load-$program" 1)
+    m=$(column "load-$program" 2)
+    printf '%-9s click to drawn help %8.2f ms %8d KiB   ratio to the shown text: time %s memory %s;' "$program" \
+        "$t" "$m" "$(ratio "$t" "$(column load-bare-shown 1)")" "$(ratio "$m" "$(column load-bare-shown 2)")"
+    printf ' to the file'"'"'s text: time %s memory %s\n' "$(ratio "$t" "$(column load-bare-file 1)")" \
+        "$(ratio "$m" "$(column load-bare-file 2)")"
+done
+
+echo "== growth of the help load, $runs runs each size, interleaved"
+for size in 1 2 4 8; do
+    for program in "${programs[@]}"; do
+        executable=$build/quillmoor-assistant
+        [[ $program == before ]] && executable=$workdir/before-build/quillmoor-assistant
+        lay_out "$program-$size" "$executable" "$size"
+    done
+done
+for _ in $(seq "$runs"); do
+    for size in 1 2 4 8; do
+        for program in "${programs[@]}"; do load_assistant "growth-$program-$size" "$program-$size"; done
+    done
+done
+for program in "${programs[@]}"; do
+    line="$program:"
+    for size in 1 2 4 8; do line+=$(printf '  %d MiB %7.2f ms' "$size" "$(column "growth-$program-$size" 1)"); done
+    echo "$line   8 MiB / 1 MiB: $(ratio "$(column "growth-$program-8" 1)" "$(column "growth-$program-1" 1)")"
+done

@@ -10,10 +10,13 @@ void FillTextFromFile(
 {
     textBox->clear();
     const std::string path = assistantFolder + std::string(name);
-    std::string lines;
+    QString lines;
     {
         textfile::NumberedFile file(fileNumber, path);
-        lines = textfile::itemsAsLines(textfile::readItems(textfile::decodeText(file.readAll())));
+        const std::string bytes = file.readAll();
+        lines.resize(static_cast<qsizetype>(textfile::itemLinesCapacity(bytes.size())));
+        lines.resize(
+            static_cast<qsizetype>(textfile::writeItemLines(bytes, reinterpret_cast<char16_t*>(lines.data()))));
     }
-    textBox->setPlainText(QString::fromStdString(lines));
+    textBox->setPlainText(lines);
 }

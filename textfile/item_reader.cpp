@@ -2,6 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__) && !defined(QUILLMOOR_PORTABLE_SCAN)
+#include <emmintrin.h>
+#endif
 
 namespace textfile {
 
@@ -171,13 +176,14 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x0178,
 };
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 } // namespace
 
 std::string decodeText(std::string_view bytes)
 {
-    constexpr std::string_view bom = "\xEF\xBB\xBF";
-    if (bytes.substr(0, bom.size()) == bom)
-        bytes.remove_prefix(bom.size());
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        bytes.remove_prefix(kByteOrderMark.size());
 
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
@@ -224,6 +230,198 @@ std::string itemsAsLines(const std::vector<std::string>& items)
         out += '\n';
     }
     return out;
+}
+
+namespace {
+
+enum class Encoding { Utf8, Windows1252 };
+
+// Plain bytes are ASCII text copied as they are: nothing that ends an item (a comma or line end
+// outside quotes, the closing quote inside them), no CR to turn into a line break, no NUL to
+// replace, nothing to decode. plainBlock writes kBlock bytes at p to out as units, whatever they
+// are, and returns how many at the start are plain; the units past those are written over next.
+#if defined(__SSE2__) && !defined(QUILLMOOR_PORTABLE_SCAN)
+// 64 bytes: most items end inside one block, so the loop over blocks is seldom taken twice.
+constexpr std::size_t kBlock = 64;
+
+template <bool quoted> std::size_t plainBlock(const char* p, char16_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    std::uint64_t stops = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        // Compared as signed, the bytes below 14 are the control bytes up to CR and every byte of
+        // 0x80 or above: all stop the block. LF, NUL and tab are among them; a tab is then copied
+        // one byte at a time, which is rare enough not to matter.
+        const __m128i control = _mm_cmplt_epi8(bytes, _mm_set1_epi8('\r' + 1));
+        const __m128i stop = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(quoted ? '"' : ',')));
+        stops |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(stop))) << (16 * part);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * part), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * part + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+    return stops == 0 ? kBlock : static_cast<std::size_t>(__builtin_ctzll(stops));
+}
+#else
+// Eight bytes at a time, in plain C++, where there is no SSE2.
+constexpr std::size_t kBlock = 8;
+
+template <bool quoted> std::size_t plainBlock(const char* p, char16_t* out)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const auto has = [&](unsigned char byte) {
+        const std::uint64_t v = word ^ (ones * byte);
+        return ((v - ones) & ~v & highs) != 0;
+    };
+    for (std::size_t i = 0; i < kBlock; ++i)
+        out[i] = static_cast<unsigned char>(p[i]);
+    const bool stop = (word & highs) || has('\0') || has('\r') || (quoted ? has('"') : has(',') || has('\n'));
+    return stop ? 0 : kBlock;
+}
+#endif
+
+// The item rules of ItemReader::next, applied to the file's bytes and written out as the lines
+// itemsAsLines makes. Every byte that shapes an item (blank, comma, quote, CR, LF) is ASCII, and
+// ASCII bytes never occur inside a UTF-8 sequence nor mean anything else in Windows-1252, so the
+// bytes can be split before they are decoded, and each item decoded as it is written.
+template <Encoding encoding> class OnePass {
+public:
+    OnePass(std::string_view bytes, char16_t* out)
+        : s_(bytes)
+        , out_(out)
+    {
+    }
+
+    // The number of units written. A UTF-8 scan that meets a byte that is not UTF-8 stops there,
+    // and valid() is false.
+    std::size_t run()
+    {
+        char16_t* const start = out_;
+        bool itemOwedAfterComma = false;
+        while (pos_ < s_.size() || itemOwedAfterComma) {
+            itemOwedAfterComma = false;
+            while (pos_ < s_.size() && isBlank(s_[pos_]))
+                ++pos_;
+            if (pos_ < s_.size() && s_[pos_] == '"') {
+                ++pos_;
+                if (!copy<true>())
+                    return 0;
+                if (pos_ < s_.size())
+                    ++pos_; // the closing quote
+            }
+            if (!copy<false>())
+                return 0;
+            if (pos_ < s_.size()) {
+                if (s_[pos_] == ',') {
+                    ++pos_;
+                    itemOwedAfterComma = pos_ == s_.size();
+                } else {
+                    pos_ += s_[pos_] == '\r' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '\n' ? 2 : 1;
+                }
+            }
+            *out_++ = u'\n';
+        }
+        valid_ = true;
+        return static_cast<std::size_t>(out_ - start);
+    }
+
+    bool valid() const { return valid_; }
+
+private:
+    // Copies an item's text up to what ends it, which stays unread: the closing quote of a quoted
+    // part (which keeps its line ends, each as '\n'), or the comma or line end of the rest. False
+    // at a byte that is not UTF-8.
+    template <bool quoted> bool copy()
+    {
+        const std::size_t size = s_.size();
+        while (pos_ < size) {
+            // Nearly every byte of a text file is plain ASCII text, copied a block at a time.
+            while (pos_ + kBlock <= size) {
+                const std::size_t plain = plainBlock<quoted>(s_.data() + pos_, out_);
+                out_ += plain;
+                pos_ += plain;
+                if (plain < kBlock)
+                    break;
+            }
+            if (pos_ == size)
+                break;
+            const auto c = static_cast<unsigned char>(s_[pos_]);
+            if (c >= 0x80) {
+                if (!decode())
+                    return false;
+                continue;
+            }
+            if (quoted && c == '"')
+                return true;
+            if (!quoted && (c == ',' || c == '\r' || c == '\n'))
+                return true;
+            if (c == '\r') { // inside quotes: CR LF and a lone CR are one line break
+                pos_ += pos_ + 1 < size && s_[pos_ + 1] == '\n' ? 2 : 1;
+                *out_++ = u'\n';
+                continue;
+            }
+            *out_++ = c == 0 ? u'\uFFFD' : c;
+            ++pos_;
+        }
+        return true;
+    }
+
+    // One character from a byte of 0x80 or above.
+    bool decode()
+    {
+        const auto lead = static_cast<unsigned char>(s_[pos_]);
+        if constexpr (encoding == Encoding::Windows1252) {
+            const char16_t c = lead <= 0x9F ? kCp1252High[lead - 0x80] : lead;
+            *out_++ = c == 0 ? u'\uFFFD' : c;
+            ++pos_;
+            return true;
+        }
+        const std::size_t length = utf8SequenceLength(s_.substr(pos_));
+        const auto b
+            = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s_[pos_ + i]) & 0x3F); };
+        char32_t c = 0;
+        switch (length) {
+        case 2:
+            c = (lead & 0x1F) << 6 | b(1);
+            break;
+        case 3:
+            c = (lead & 0x0F) << 12 | b(1) << 6 | b(2);
+            break;
+        case 4:
+            c = (lead & 0x07) << 18 | b(1) << 12 | b(2) << 6 | b(3);
+            break;
+        default:
+            return false;
+        }
+        pos_ += length;
+        if (c >= 0x10000) {
+            *out_++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            *out_++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            *out_++ = static_cast<char16_t>(c);
+        }
+        return true;
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+    char16_t* out_;
+    bool valid_ = false;
+};
+
+} // namespace
+
+std::size_t writeItemLines(std::string_view bytes, char16_t* out)
+{
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        bytes.remove_prefix(kByteOrderMark.size());
+    OnePass<Encoding::Utf8> utf8(bytes, out);
+    const std::size_t written = utf8.run();
+    if (utf8.valid())
+        return written;
+    return OnePass<Encoding::Windows1252>(bytes, out).run();
 }
 
 } // namespace textfile

@@ -68,4 +68,16 @@ std::string decodeText(std::string_view bytes);
 // inside an item included, all as '\n'.
 std::string itemsAsLines(const std::vector<std::string>& items);
 
+// The text a text box shows for a file's bytes, made in one scan: what
+// itemsAsLines(readItems(decodeText(bytes))) gives, but written straight into out as UTF-16, with
+// no copy of the decoded text and no string per item. out must have room for
+// itemLinesCapacity(bytes.size()) units; returns how many it wrote. A file that turns out not to
+// be UTF-8 is scanned once more, as Windows-1252.
+std::size_t writeItemLines(std::string_view bytes, char16_t* out);
+
+// No more units than bytes, and one more: every item writes at most as many units as the bytes it
+// takes, its line break in place of the comma or line end that ended it; only the last item may
+// have no such byte.
+constexpr std::size_t itemLinesCapacity(std::size_t byteCount) { return byteCount + 1; }
+
 } // namespace textfile

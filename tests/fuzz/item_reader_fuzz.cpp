@@ -5,7 +5,8 @@
 //   items as a character-by-character model of the item rules;
 // - every character of the text is either in an item or is a separator, a quote or a skipped
 //   blank, so nothing vanishes; no unquoted item holds a comma or a line end;
-// - the shown text has one line per item plus one per line break inside an item.
+// - the shown text has one line per item plus one per line break inside an item;
+// - the one-pass path from bytes to UTF-16 writes exactly that shown text, within its capacity.
 #include "textfile/item_reader.h"
 
 #include <cstdint>
@@ -90,6 +91,27 @@ std::vector<ModelItem> model(std::string_view t, std::size_t& dropped)
     return items;
 }
 
+// Valid UTF-8 as UTF-16, the plain way.
+std::u16string utf16(std::string_view s)
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? b : b & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+        i += length;
+    }
+    return out;
+}
+
 std::size_t lineBreaksIn(std::string_view s)
 {
     std::size_t count = 0;
@@ -140,5 +162,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines += c == '\n';
     require(lines == items.size() + innerBreaks, "one line per item and per line break inside one");
     require(shown.find('\r') == std::string::npos, "the shown text breaks lines with LF only");
+
+    // The one-pass path, into a buffer with a guard unit past its capacity.
+    const std::size_t capacity = textfile::itemLinesCapacity(bytes.size());
+    std::u16string direct(capacity + 1, u'\xABCD');
+    const std::size_t written = textfile::writeItemLines(bytes, direct.data());
+    require(written <= capacity && direct[capacity] == u'\xABCD', "the one pass stays within its capacity");
+    direct.resize(written);
+    require(direct == utf16(shown), "the one pass writes what the item-by-item path shows");
     return 0;
 }
