@@ -2,6 +2,9 @@
 //   icon.png   32 x 32, at most 256 colours with a transparency mask: a paintbrush lying from top
 //              left to bottom right, ochre handle, grey ferrule, black bristles, a bright green blob
 //              of paint at the tip in the bottom-right corner
+//   icon-64.png, icon-128.png
+//              the same brush drawn at 64 x 64 and 128 x 128, smooth, for the desktop's menus and
+//              software centres
 //   title.png  212 x 114, 24-bit: "QUILL" over "MOOR" in large blocky letters, each in a flat
 //              bright colour, on white
 // Usage: make_assets <output folder>
@@ -42,11 +45,15 @@ QImage toIndexedWithMask(const QImage& argb)
     return indexed;
 }
 
-QImage drawIcon()
+// The brush on a 32 x 32 grid, drawn at size x size; smooth above 32, where the windows' own icon
+// keeps its crisp palette pixels.
+QImage drawBrush(int size)
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, size > 32);
+    p.scale(size / 32.0, size / 32.0);
     const auto stroke = [&](QColor colour, int width, QPointF from, QPointF to) {
         p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(from, to);
@@ -60,7 +67,7 @@ QImage drawIcon()
     p.setBrush(QColor(0x00, 0xFF, 0x00));
     p.drawEllipse(QPointF(27.5, 27.5), 4, 4); // the blob of paint
     p.end();
-    return toIndexedWithMask(image);
+    return image;
 }
 
 // 5 x 7 block letters, '#' for a block.
@@ -113,7 +120,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    if (!drawIcon().save(folder + QStringLiteral("/icon.png"), "PNG")
+    if (!toIndexedWithMask(drawBrush(32)).save(folder + QStringLiteral("/icon.png"), "PNG")
+        || !drawBrush(64).save(folder + QStringLiteral("/icon-64.png"), "PNG")
+        || !drawBrush(128).save(folder + QStringLiteral("/icon-128.png"), "PNG")
         || !drawTitle().save(folder + QStringLiteral("/title.png"), "PNG")) {
         std::fprintf(stderr, "make_assets: cannot write into %s\n", argv[1]);
         return 1;

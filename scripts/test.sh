@@ -6,9 +6,9 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages "${build_packages[@]}" "${run_packages[@]}" \
+install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages[@]}" \
     xvfb openbox xdotool xclip x11-utils util-linux file \
-    desktop-file-utils appstream dpkg-dev clang-format clang libclang-rt-14-dev
+    desktop-file-utils appstream lintian devscripts clang-format clang libclang-rt-14-dev
 
 failed=()
 summary=$(mktemp)

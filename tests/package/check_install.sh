@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Installs the assistant into a temporary DESTDIR and checks what lands where, validates the
-# desktop entry and the metainfo, then builds the .deb and checks its contents, its dependencies,
-# and that dpkg installs and removes it cleanly (into a private root, so the machine is untouched).
+# Installs the assistant into a temporary DESTDIR and checks what lands where, and validates the
+# desktop entry and the metainfo as strictly as their tools can. The package has its own test.
 #   check_install.sh BUILD_DIR FOLDER
 set -euo pipefail
 build=$1
@@ -21,7 +20,11 @@ expected=(
     "$folder/defaults.txt"
     /usr/share/applications/org.example.QuillmoorAssistant.desktop
     /usr/share/icons/hicolor/32x32/apps/org.example.QuillmoorAssistant.png
+    /usr/share/icons/hicolor/64x64/apps/org.example.QuillmoorAssistant.png
+    /usr/share/icons/hicolor/128x128/apps/org.example.QuillmoorAssistant.png
     /usr/share/metainfo/org.example.QuillmoorAssistant.metainfo.xml
+    /usr/share/quillmoor-assistant/samples/helptext.txt
+    /usr/share/quillmoor-assistant/samples/defaults.txt
 )
 for file in "${expected[@]}"; do
     [[ -f $work/dest$file ]] || fail "not installed: $file"
@@ -33,36 +36,21 @@ grep -qx "Exec=$folder/quillmoor-assistant" "$work/dest/usr/share/applications/o
     || fail "the desktop entry does not start the installed executable"
 file_type=$(file -b "$work/dest/usr/share/icons/hicolor/32x32/apps/org.example.QuillmoorAssistant.png")
 [[ $file_type == *"32 x 32"*"colormap"* ]] || fail "icon: $file_type"
-desktop-file-validate "$work/dest/usr/share/applications/org.example.QuillmoorAssistant.desktop"
-appstreamcli validate --no-net "$work/dest/usr/share/metainfo/org.example.QuillmoorAssistant.metainfo.xml"
+for size in 64 128; do
+    file_type=$(file -b "$work/dest/usr/share/icons/hicolor/${size}x$size/apps/org.example.QuillmoorAssistant.png")
+    [[ $file_type == *"$size x $size"*"RGBA"* ]] || fail "icon at $size: $file_type"
+done
+# Hints count as failures too.
+desktop_report=$(desktop-file-validate "$work/dest/usr/share/applications/org.example.QuillmoorAssistant.desktop" 2>&1) \
+    || fail "desktop-file-validate: $desktop_report"
+[[ -z $desktop_report ]] || fail "desktop-file-validate: $desktop_report"
+# Pedantic: any error, warning or info fails; the one pedantic note left is the capitals in the
+# component id, which is the desktop file's name and the Wayland app id.
+appstreamcli validate --pedantic --no-net --format=yaml \
+    "$work/dest/usr/share/metainfo/org.example.QuillmoorAssistant.metainfo.xml" >"$work/appstream" \
+    || { cat "$work/appstream"; fail "appstreamcli"; }
+if grep -E '^ *severity: (error|warning|info)' "$work/appstream"; then cat "$work/appstream"; fail "appstreamcli"; fi
+grep -E '^ *tag:' "$work/appstream" | grep -v 'cid-contains-uppercase-letter' && fail "appstreamcli: a note"
 echo "installed into DESTDIR: ${#expected[@]} files, desktop entry and metainfo valid"
 
-(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack"; }
-deb=$(ls "$work"/package/quillmoor-assistant_*.deb)
-dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
-for file in "${expected[@]}"; do
-    grep -qx "$file" "$work/contents" || fail "not in the package: $file"
-done
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "package dependencies: $depends"
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1; do
-    [[ $depends == *"$library"* ]] || fail "missing dependency $library"
-done
-# Every dependency is a real package, installed here where the assistant runs.
-for dependency in $(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//' | xargs); do
-    dpkg-query -W -f='${Status}' "$dependency" 2>/dev/null | grep -q 'install ok installed' \
-        || fail "dependency not installed here: $dependency"
-done
-
-root="$work/root"
-mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
-touch "$root/var/lib/dpkg/status"
-dpkg --root="$root" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
-for file in "${expected[@]}"; do
-    [[ -f $root$file ]] || fail "dpkg did not install $file"
-done
-dpkg --root="$root" -r quillmoor-assistant >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r"; }
-left=$(find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/*")
-[[ -z $left ]] || fail "left behind after dpkg -r: $left"
-echo "package $(basename "$deb"): installs and removes cleanly"
 echo "1 passed, 0 failed"
