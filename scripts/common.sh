@@ -6,9 +6,9 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev)
 # Packages to build the Debian package.
 package_packages=(debhelper dpkg-dev)
-# Packages to run it: the fonts (a narrow sans for the About title), and the platform plugins that
-# come with Qt's GUI library.
-run_packages=(fonts-dejavu-core fonts-urw-base35 libqt6gui6)
+# Packages to run it: the fonts (a narrow sans for the About title), the platform plugins that come
+# with Qt's GUI library (xcb and offscreen), and the Wayland one.
+run_packages=(fonts-dejavu-core fonts-urw-base35 libqt6gui6 qt6-wayland)
 
 install_packages() {
     local missing=()

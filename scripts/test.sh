@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the assistant and runs every test through CTest: the item reader, the widget tests on the
-# offscreen platform, the end-to-end tests in a private X server, installing and packaging, and the
-# code format; then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# offscreen platform, the end-to-end tests in a private X server and under a headless Wayland
+# compositor, installing and packaging, and the code format; then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the item reader's fuzzer for a minute. Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages[@]}" \
-    xvfb openbox xdotool xclip x11-utils util-linux file \
+    xvfb openbox xdotool xclip x11-utils util-linux file sway wtype grim \
     desktop-file-utils appstream lintian devscripts clang-format clang libclang-rt-14-dev
 
 failed=()

@@ -12,8 +12,12 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
+
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/prctl.h>
 
 namespace x11 {
 
@@ -275,7 +279,8 @@ QStringList linesOf(const QString& path)
 AssistantRun::AssistantRun(PaintProgram paint, Wine wine)
 {
     const QString executable = folder_.filePath("quillmoor-assistant");
-    QFile::copy(QStringLiteral(ASSISTANT_EXECUTABLE), executable);
+    const QString built = qEnvironmentVariable("QUILLMOOR_ASSISTANT", QStringLiteral(ASSISTANT_EXECUTABLE));
+    QFile::copy(built, executable);
     QFile(executable).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     writeFile(helpFile(), "Welcome to Quillmoor\r\nBrushes, pens\r\n\"Save, often\"\r\n\r\n   The end\r\n");
     writeFile(folder_.filePath("defaults.txt"), "3\r\n1\r\n");
@@ -301,6 +306,8 @@ AssistantRun::AssistantRun(PaintProgram paint, Wine wine)
     environment.remove("BROWSER");
     process_.setProcessEnvironment(environment);
     process_.setWorkingDirectory(QDir::rootPath());
+    // The assistant ends with the test, however the test ends.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 void AssistantRun::setEnvironment(const QString& name, const QString& value)
@@ -326,13 +333,20 @@ QStringList AssistantRun::wineRun() const { return linesOf(tools_.filePath("wine
 
 QStringList AssistantRun::openedAddresses() const { return linesOf(tools_.filePath("opened")); }
 
-quint64 AssistantRun::start()
+void AssistantRun::unsetEnvironment(const QString& name)
+{
+    QProcessEnvironment environment = process_.processEnvironment();
+    environment.remove(name);
+    process_.setProcessEnvironment(environment);
+}
+
+bool AssistantRun::launch()
 {
     process_.start(folder_.filePath("quillmoor-assistant"), {});
-    if (!process_.waitForStarted(10000))
-        return 0;
-    return x11::waitForWindow("Quillmoor Assistant - Main Menu");
+    return process_.waitForStarted(10000);
 }
+
+quint64 AssistantRun::start() { return launch() ? x11::waitForWindow("Quillmoor Assistant - Main Menu") : 0; }
 
 int AssistantRun::waitForExit(int timeoutMs)
 {

@@ -52,7 +52,8 @@ bool answersOnItsEventLoop(quint64 window, int timeoutMs = 5000);
 
 } // namespace x11
 
-// The assistant, copied alone into a fresh folder with its two text files, a stand-in paint
+// The assistant (the one built here, or the one QUILLMOOR_ASSISTANT names), copied alone into a
+// fresh folder with its two text files, a stand-in paint
 // program, a stand-in web opener and a stand-in wine that note how they were started. The
 // assistant itself runs from the root folder, not from its own.
 class AssistantRun {
@@ -64,8 +65,9 @@ public:
 
     explicit AssistantRun(PaintProgram paint = PaintProgram::Present, Wine wine = Wine::OnPath);
 
-    // Sets a variable in the assistant's environment; before start().
+    // Sets or takes away a variable of the assistant's environment; before start().
     void setEnvironment(const QString& name, const QString& value);
+    void unsetEnvironment(const QString& name);
     ~AssistantRun();
 
     QString folder() const { return folder_.path(); }
@@ -79,7 +81,9 @@ public:
     QStringList wineRun() const;
     QStringList openedAddresses() const;
 
-    // Starts the assistant and waits for its main window.
+    // Starts the assistant; false if its process did not start.
+    bool launch();
+    // Starts the assistant and waits for its main window on the X server.
     quint64 start();
     // Waits for the process to end; its exit status, or -1 if it is still running.
     int waitForExit(int timeoutMs = 10000);
