@@ -5,7 +5,7 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Packages to build the assistant.
 build_packages=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev)
 # Packages to build the Debian package.
-package_packages=(debhelper dpkg-dev)
+package_packages=(build-essential debhelper dpkg-dev)
 # Packages to run it: the fonts (a narrow sans for the About title), the platform plugins that come
 # with Qt's GUI library (xcb and offscreen), and the Wayland one.
 run_packages=(fonts-dejavu-core fonts-urw-base35 libqt6gui6 qt6-wayland)
