@@ -41,9 +41,11 @@ struct WaylandRun {
     // Starts the assistant and waits for its main window; false if either failed.
     bool start()
     {
-        if (!compositor.isReady() || !assistant.launch())
-            return false;
-        main = compositor.waitForWindow(kMainTitle);
+        if (compositor.isReady() && assistant.launch())
+            main = compositor.waitForWindow(kMainTitle);
+        if (main.id == 0)
+            qWarning("no main window; sway said:\n%s\nthe assistant said:\n%s",
+                compositor.log().right(3000).constData(), assistant.standardError().right(3000).constData());
         return main.id != 0;
     }
     // Focuses the main window and presses these keys in it.
