@@ -3,8 +3,8 @@
 // in some), made here from a fixed seed. Three ways over the same bytes, in turn, each repeated:
 // - split: std::string_view lines up to each LF, the baseline;
 // - one pass: writeItemLines, bytes to UTF-16 in one scan, as the assistant loads a file;
-// - item by item: decodeText, readItems, itemsAsLines and a UTF-8 to UTF-16 conversion, the
-//   sequential reader's way.
+// - item by item: decodeText, readItems, itemsAsLines and QString::fromStdString, the sequential
+//   reader's way, as the assistant loaded a file before the one pass.
 // Prints the median throughput of each in MB/s and the ratios to the split.
 //
 // Usage: reader_throughput [ROUNDS]
@@ -12,6 +12,8 @@
 //        reader_throughput --shown FILE OUT          (writes the text a text box shows for FILE, as
 //                                                     UTF-8 lines: the help-load baseline's text)
 #include "textfile/item_reader.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <chrono>
@@ -46,27 +48,6 @@ std::string ordinaryLines(std::size_t size)
         text += "\r\n";
     }
     return text;
-}
-
-// Valid UTF-8 as UTF-16, into out, as QString::fromUtf8 would.
-std::size_t toUtf16(std::string_view s, char16_t* out)
-{
-    char16_t* const start = out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? b : b & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k)
-            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        if (c >= 0x10000) {
-            *out++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            *out++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            *out++ = static_cast<char16_t>(c);
-        }
-        i += length;
-    }
-    return static_cast<std::size_t>(out - start);
 }
 
 template <class Work> double seconds(Work work)
@@ -123,8 +104,9 @@ int main(int argc, char* argv[])
         }));
         onePass.push_back(seconds([&] { onePassUnits = textfile::writeItemLines(bytes, out.data()); }));
         itemByItem.push_back(seconds([&] {
-            const std::string lines = textfile::itemsAsLines(textfile::readItems(textfile::decodeText(bytes)));
-            itemUnits = toUtf16(lines, out.data());
+            const QString lines
+                = QString::fromStdString(textfile::itemsAsLines(textfile::readItems(textfile::decodeText(bytes))));
+            itemUnits = static_cast<std::size_t>(lines.size());
         }));
     }
     if (onePassUnits != itemUnits || splitLines == 0) {

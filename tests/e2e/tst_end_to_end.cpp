@@ -9,11 +9,7 @@
 
 namespace {
 
-const QString kMainTitle = "Quillmoor Assistant - Main Menu";
-const QString kHelperTitle = "Quillmoor Assistant - Color Helper";
-const QString kHelpTitle = "Quillmoor Assistant - Quillmoor Help";
-const QString kAboutTitle = "Quillmoor Assistant - About Quillmoor";
-const QString kDefaultsTitle = "Form1";
+using namespace titles;
 
 // A window whose client area holds a menu bar above a layout of this height: where a point of
 // the layout, in pixels, lies on the screen.
@@ -156,11 +152,11 @@ void TestEndToEnd::focusWalksTheButtonsInOrder()
     QVERIFY(menu);
     x11::activate(menu);
     x11::key({"space"});
-    QVERIFY2(x11::waitForWindow(kHelperTitle), "Color Helper");
+    QVERIFY2(x11::waitForWindow(kHelper), "Color Helper");
 
     x11::activate(menu);
     x11::key({"Tab", "space"});
-    QVERIFY2(x11::waitForWindow(kAboutTitle), "About Quillmoor");
+    QVERIFY2(x11::waitForWindow(kAbout), "About Quillmoor");
 
     x11::activate(menu);
     x11::key({"Tab", "space"});
@@ -170,18 +166,18 @@ void TestEndToEnd::focusWalksTheButtonsInOrder()
     QTRY_COMPARE_WITH_TIMEOUT(run.paintProgramStarts(), QStringList{run.folder() + "/Quillmoor V1s.exe"}, 10000);
 
     x11::key({"Tab", "space"});
-    QVERIFY2(x11::waitForWindow(kHelpTitle), "Quillmoor Help");
+    QVERIFY2(x11::waitForWindow(kHelp), "Quillmoor Help");
 
     x11::activate(menu);
     x11::key({"Tab", "space"});
-    QVERIFY2(x11::waitForWindow(kDefaultsTitle), "Defaults Changer");
+    QVERIFY2(x11::waitForWindow(kDefaults), "Defaults Changer");
 
     // Round again to the start: "Color Helper" brings its one window back, and Return presses
     // nothing, as no button is the default.
     x11::activate(menu);
     x11::key({"Tab", "Return"});
     QCOMPARE(run.paintProgramStarts().size(), 1);
-    QCOMPARE(x11::windowsTitled(kHelperTitle).size(), 1);
+    QCOMPARE(x11::windowsTitled(kHelper).size(), 1);
     QVERIFY(run.isRunning());
 }
 
@@ -201,7 +197,7 @@ void TestEndToEnd::launchWithoutPaintProgramReportsAndEnds()
     const quint64 menu = run.start();
     QVERIFY(menu);
     x11::clickAt(onScreen(menu, 206, QPoint(8 + 40, 16 + 40))); // "Launch Quillmoor"
-    const quint64 box = x11::waitForWindow("Quillmoor Assistant");
+    const quint64 box = x11::waitForWindow(kReport);
     QVERIFY2(box, "no failure report");
     QVERIFY(run.isRunning());
     const QByteArray reported = run.standardError();
@@ -235,8 +231,8 @@ void TestEndToEnd::windowsProgramStartsThroughWine()
         run.wineRun(), QStringList({"1", run.folder() + "/Quillmoor V1s.exe", run.folder()}), 10000);
     QTest::qWait(300);
     QVERIFY(run.isRunning());
-    QCOMPARE(x11::windowsTitled(kMainTitle), QList<quint64>{menu});
-    QVERIFY(x11::windowsTitled("Quillmoor Assistant").isEmpty());
+    QCOMPARE(x11::windowsTitled(kMain), QList<quint64>{menu});
+    QVERIFY(x11::windowsTitled(kReport).isEmpty());
     QVERIFY(!run.standardError().contains("Failure"));
 }
 
@@ -246,7 +242,7 @@ void TestEndToEnd::windowsProgramWithoutWineReportsAndEnds()
     const quint64 menu = run.start();
     QVERIFY(menu);
     x11::clickAt(onScreen(menu, 206, kLaunchButton));
-    const quint64 box = x11::waitForWindow("Quillmoor Assistant");
+    const quint64 box = x11::waitForWindow(kReport);
     const QByteArray reported = run.standardError();
     QVERIFY2(reported.contains("Failure 1005: Wine is needed to start a Windows program: \"" + run.folder().toUtf8()
                  + "/Quillmoor V1s.exe\""),
@@ -260,9 +256,9 @@ void TestEndToEnd::missingHelpFileReportsAndEnds()
     QVERIFY(QFile::remove(run.helpFile()));
     const quint64 menu = run.start();
     QVERIFY(menu);
-    const quint64 box = press(menu, kHelpButton, "Quillmoor Assistant");
+    const quint64 box = press(menu, kHelpButton, kReport);
     // The help window is never drawn.
-    QVERIFY(x11::windowsTitled(kHelpTitle).isEmpty());
+    QVERIFY(x11::windowsTitled(kHelp).isEmpty());
     QVERIFY(run.standardError().contains("Failure 2: No such file or directory: \"" + run.helpFile().toUtf8() + "\""));
     dismissFailureReport(run, box);
 }
@@ -272,7 +268,7 @@ void TestEndToEnd::swatchShowsTheMix()
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    const quint64 helper = press(menu, kColorHelperButton, kHelperTitle);
+    const quint64 helper = press(menu, kColorHelperButton, kHelper);
     QVERIFY(helper);
     QVERIFY(x11::property(helper, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
     const QPoint swatch = onScreen(helper, 249, QPoint(8 + 28, 8 + 116));
@@ -290,21 +286,21 @@ void TestEndToEnd::helpMenusReachOneHelpWindow()
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    const quint64 help = press(menu, kHelpButton, kHelpTitle);
+    const quint64 help = press(menu, kHelpButton, kHelp);
     QVERIFY2(help, "the main window's button");
     QVERIFY(x11::property(help, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
 
     x11::activate(menu);
-    const quint64 helper = press(menu, kColorHelperButton, kHelperTitle);
+    const quint64 helper = press(menu, kColorHelperButton, kHelper);
     QVERIFY(helper);
     chooseMenuItem(helper, {"File", "Help"}, 1);
     QTRY_COMPARE_WITH_TIMEOUT(x11::run("xdotool", {"getactivewindow"}).trimmed().toULongLong(), help, 5000);
-    QCOMPARE(x11::windowsTitled(kHelpTitle), QList<quint64>{help});
+    QCOMPARE(x11::windowsTitled(kHelp), QList<quint64>{help});
 
     // The main window's Help menu reaches it too.
     chooseMenuItem(menu, {"Help"}, 0);
     QTRY_COMPARE_WITH_TIMEOUT(x11::run("xdotool", {"getactivewindow"}).trimmed().toULongLong(), help, 5000);
-    QCOMPARE(x11::windowsTitled(kHelpTitle), QList<quint64>{help});
+    QCOMPARE(x11::windowsTitled(kHelp), QList<quint64>{help});
     QVERIFY(run.isRunning());
 }
 
@@ -321,11 +317,11 @@ void TestEndToEnd::colourHelperOutlivesTheMainWindow()
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    const quint64 helper = press(menu, kColorHelperButton, kHelperTitle);
+    const quint64 helper = press(menu, kColorHelperButton, kHelper);
     QVERIFY(helper);
 
     x11::closeFromTitleBar(menu);
-    QVERIFY(x11::waitForNoWindow(kMainTitle));
+    QVERIFY(x11::waitForNoWindow(kMain));
     QTest::qWait(300);
     QVERIFY(run.isRunning());
     // The helper still works on its own.
@@ -345,7 +341,7 @@ void TestEndToEnd::creditsCanBeCopied()
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    const quint64 about = press(menu, kAboutButton, kAboutTitle);
+    const quint64 about = press(menu, kAboutButton, kAbout);
     QVERIFY(about);
     x11::activate(about);
     // Typing changes nothing; the whole text can still be selected and copied.
@@ -382,10 +378,10 @@ void TestEndToEnd::scaledWindowsKeepProportions()
         QSize layout; // unscaled; the height below any menu bar
         QRect close; // a button of the window, unscaled; empty for none
     } windows[] = {
-        {kColorHelperButton, kHelperTitle, {312, 249}, {}},
-        {kAboutButton, kAboutTitle, {442, 216}, {16, 184, 409, 25}},
-        {kHelpButton, kHelpTitle, {330, 393}, {16, 360, 297, 25}},
-        {QPoint(216 + 48, 136 + 28), kDefaultsTitle, {465, 306}, {392, 8, 65, 25}},
+        {kColorHelperButton, kHelper, {312, 249}, {}},
+        {kAboutButton, kAbout, {442, 216}, {16, 184, 409, 25}},
+        {kHelpButton, kHelp, {330, 393}, {16, 360, 297, 25}},
+        {QPoint(216 + 48, 136 + 28), kDefaults, {465, 306}, {392, 8, 65, 25}},
     };
     for (const auto& w : windows) {
         x11::activate(menu);
@@ -394,7 +390,7 @@ void TestEndToEnd::scaledWindowsKeepProportions()
         QVERIFY2(shown, qPrintable(w.title));
         const QRect client = x11::clientGeometry(shown);
         QCOMPARE(client.width(), 2 * w.layout.width());
-        if (w.title == kHelperTitle)
+        if (w.title == kHelper)
             QVERIFY(client.height() > 2 * w.layout.height());
         else
             QCOMPARE(client.height(), 2 * w.layout.height());

@@ -11,11 +11,7 @@
 namespace {
 
 const QString kAppId = "org.example.QuillmoorAssistant";
-const QString kMainTitle = "Quillmoor Assistant - Main Menu";
-const QString kHelperTitle = "Quillmoor Assistant - Color Helper";
-const QString kHelpTitle = "Quillmoor Assistant - Quillmoor Help";
-const QString kAboutTitle = "Quillmoor Assistant - About Quillmoor";
-const QString kDefaultsTitle = "Form1";
+using namespace titles;
 
 QString artifacts() { return qEnvironmentVariable("E2E_ARTIFACTS_DIR", QStringLiteral(E2E_ARTIFACTS)); }
 
@@ -42,7 +38,7 @@ struct WaylandRun {
     bool start()
     {
         if (compositor.isReady() && assistant.launch())
-            main = compositor.waitForWindow(kMainTitle);
+            main = compositor.waitForWindow(kMain);
         if (main.id == 0)
             qWarning("no main window; sway said:\n%s\nthe assistant said:\n%s",
                 compositor.log().right(3000).constData(), assistant.standardError().right(3000).constData());
@@ -112,13 +108,13 @@ void TestWayland::keyboardReachesEachWindowOnce()
     WaylandRun run;
     QVERIFY(run.start());
     run.inMainWindow({"space"});
-    const wayland::Window helper = run.compositor.waitForWindow(kHelperTitle);
+    const wayland::Window helper = run.compositor.waitForWindow(kHelper);
     QVERIFY2(helper.id, "Color Helper");
     QCOMPARE(helper.appId, kAppId);
     QCOMPARE(helper.geometry.width(), 312);
 
     run.inMainWindow({"Tab", "space"});
-    QVERIFY2(run.compositor.waitForWindow(kAboutTitle).id, "About Quillmoor");
+    QVERIFY2(run.compositor.waitForWindow(kAbout).id, "About Quillmoor");
     run.inMainWindow({"Tab", "space"});
     QTRY_COMPARE_WITH_TIMEOUT(
         run.assistant.openedAddresses(), QStringList{"https://www.example.com/marrowby/videos/"}, 10000);
@@ -126,19 +122,19 @@ void TestWayland::keyboardReachesEachWindowOnce()
     QTRY_COMPARE_WITH_TIMEOUT(
         run.assistant.paintProgramStarts(), QStringList{run.assistant.folder() + "/Quillmoor V1s.exe"}, 10000);
     run.inMainWindow({"Tab", "space"});
-    const wayland::Window help = run.compositor.waitForWindow(kHelpTitle);
+    const wayland::Window help = run.compositor.waitForWindow(kHelp);
     QVERIFY2(help.id, "Quillmoor Help");
     QCOMPARE(help.geometry.size(), QSize(330, 393));
     run.inMainWindow({"Tab", "space"});
-    const wayland::Window defaults = run.compositor.waitForWindow(kDefaultsTitle);
+    const wayland::Window defaults = run.compositor.waitForWindow(kDefaults);
     QVERIFY2(defaults.id, "Defaults Changer");
 
     // Round again to "Color Helper": its one window stays one.
     run.inMainWindow({"Tab", "space"});
     QTest::qWait(300);
-    for (const QString& title : {kHelperTitle, kAboutTitle, kHelpTitle, kDefaultsTitle, kMainTitle})
+    for (const QString& title : {kHelper, kAbout, kHelp, kDefaults, kMain})
         QCOMPARE(run.compositor.windowsTitled(title).size(), 1);
-    QCOMPARE(run.compositor.windowsTitled(kHelperTitle).first().id, helper.id);
+    QCOMPARE(run.compositor.windowsTitled(kHelper).first().id, helper.id);
     QCOMPARE(run.assistant.paintProgramStarts().size(), 1);
 }
 
@@ -159,17 +155,17 @@ void TestWayland::showingAnOpenWindowAsksForTheFocus()
     WaylandRun run(config);
     QVERIFY(run.start());
     run.inMainWindow({"space"});
-    const wayland::Window helper = run.compositor.waitForWindow(kHelperTitle);
+    const wayland::Window helper = run.compositor.waitForWindow(kHelper);
     QVERIFY(helper.id);
     QVERIFY(helper.focused); // a new window gets the focus
     run.inMainWindow({"space"});
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            const QList<wayland::Window> helpers = run.compositor.windowsTitled(kHelperTitle);
+            const QList<wayland::Window> helpers = run.compositor.windowsTitled(kHelper);
             return helpers.size() == 1 && (focused ? helpers[0].focused : helpers[0].urgent);
         }(),
         5000);
-    QCOMPARE(run.compositor.windowsTitled(kHelperTitle).size(), 1);
+    QCOMPARE(run.compositor.windowsTitled(kHelper).size(), 1);
 }
 
 void TestWayland::colourHelperOutlivesTheMainWindow()
@@ -177,13 +173,13 @@ void TestWayland::colourHelperOutlivesTheMainWindow()
     WaylandRun run;
     QVERIFY(run.start());
     run.inMainWindow({"space"});
-    const wayland::Window helper = run.compositor.waitForWindow(kHelperTitle);
+    const wayland::Window helper = run.compositor.waitForWindow(kHelper);
     QVERIFY(helper.id);
     run.compositor.close(run.main.id);
-    QVERIFY(run.compositor.waitForNoWindow(kMainTitle));
+    QVERIFY(run.compositor.waitForNoWindow(kMain));
     QTest::qWait(300);
     QVERIFY(run.assistant.isRunning());
-    QCOMPARE(run.compositor.windowsTitled(kHelperTitle).size(), 1);
+    QCOMPARE(run.compositor.windowsTitled(kHelper).size(), 1);
     // The helper still works: its bar answers the keyboard.
     run.compositor.focus(helper.id);
     run.compositor.keys({"Right"});
@@ -198,18 +194,18 @@ void TestWayland::missingHelpFileReportsAndEnds()
     WaylandRun run({}, false);
     QVERIFY(run.start());
     run.inMainWindow({"Tab", "Tab", "Tab", "Tab", "space"}); // "Quillmoor Help"
-    const wayland::Window box = run.compositor.waitForWindow("Quillmoor Assistant");
+    const wayland::Window box = run.compositor.waitForWindow(kReport);
     QVERIFY2(box.id, "no failure report");
     QCOMPARE(box.appId, kAppId);
     QVERIFY(run.assistant.isRunning());
     const QByteArray reported = run.assistant.standardError();
     QVERIFY2(reported.contains("Failure 2: No such file or directory: \"" + run.assistant.helpFile().toUtf8() + "\""),
         reported.constData());
-    QVERIFY(run.compositor.windowsTitled(kHelpTitle).isEmpty());
+    QVERIFY(run.compositor.windowsTitled(kHelp).isEmpty());
     run.compositor.focus(box.id);
     run.compositor.keys({"Return"});
     QCOMPARE(run.assistant.waitForExit(), 1);
-    QVERIFY(run.compositor.windowsTitled(kHelpTitle).isEmpty());
+    QVERIFY(run.compositor.windowsTitled(kHelp).isEmpty());
 }
 
 void TestWayland::mainWindowIsDrawn()
@@ -232,7 +228,7 @@ void TestWayland::colourHelperFromTheKeyboard()
     WaylandRun run;
     QVERIFY(run.start());
     run.inMainWindow({"space"});
-    const wayland::Window helper = run.compositor.waitForWindow(kHelperTitle);
+    const wayland::Window helper = run.compositor.waitForWindow(kHelper);
     QVERIFY(helper.id);
     QTest::qWait(300);
     const QPoint swatch = onScreen(helper, 249, QPoint(8 + 28, 8 + 116));

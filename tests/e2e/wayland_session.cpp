@@ -1,5 +1,7 @@
 #include "wayland_session.h"
 
+#include "x_session.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -155,25 +157,20 @@ QList<Window> Compositor::windowsTitled(const QString& title) const
 
 Window Compositor::waitForWindow(const QString& title, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        const QList<Window> titled = windowsTitled(title);
-        if (!titled.isEmpty())
-            return titled.first();
-        QTest::qWait(50);
-    } while (!deadline.hasExpired());
-    return {};
+    Window found;
+    waitUntil(
+        [&] {
+            const QList<Window> titled = windowsTitled(title);
+            found = titled.isEmpty() ? Window() : titled.first();
+            return found.id != 0;
+        },
+        timeoutMs);
+    return found;
 }
 
 bool Compositor::waitForNoWindow(const QString& title, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        if (windowsTitled(title).isEmpty())
-            return true;
-        QTest::qWait(50);
-    } while (!deadline.hasExpired());
-    return false;
+    return waitUntil([&] { return windowsTitled(title).isEmpty(); }, timeoutMs);
 }
 
 void Compositor::focus(qint64 window) const

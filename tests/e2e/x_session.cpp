@@ -19,6 +19,18 @@
 
 #include <sys/prctl.h>
 
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+}
+
 namespace x11 {
 
 QString run(const QString& program, const QStringList& arguments, const QByteArray& input)
@@ -50,25 +62,20 @@ QList<quint64> windowsTitled(const QString& title)
 
 quint64 waitForWindow(const QString& title, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        const QList<quint64> found = windowsTitled(title);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(50);
-    } while (!deadline.hasExpired());
-    return 0;
+    quint64 found = 0;
+    waitUntil(
+        [&] {
+            const QList<quint64> titled = windowsTitled(title);
+            found = titled.isEmpty() ? 0 : titled.first();
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
 }
 
 bool waitForNoWindow(const QString& title, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        if (windowsTitled(title).isEmpty())
-            return true;
-        QTest::qWait(50);
-    } while (!deadline.hasExpired());
-    return false;
+    return waitUntil([&] { return windowsTitled(title).isEmpty(); }, timeoutMs);
 }
 
 QRect clientGeometry(quint64 window)
@@ -346,7 +353,7 @@ bool AssistantRun::launch()
     return process_.waitForStarted(10000);
 }
 
-quint64 AssistantRun::start() { return launch() ? x11::waitForWindow("Quillmoor Assistant - Main Menu") : 0; }
+quint64 AssistantRun::start() { return launch() ? x11::waitForWindow(titles::kMain) : 0; }
 
 int AssistantRun::waitForExit(int timeoutMs)
 {

@@ -10,6 +10,23 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
+// The assistant's window titles, as the end-to-end tests look for them.
+namespace titles {
+inline const QString kMain = "Quillmoor Assistant - Main Menu";
+inline const QString kHelper = "Quillmoor Assistant - Color Helper";
+inline const QString kHelp = "Quillmoor Assistant - Quillmoor Help";
+inline const QString kAbout = "Quillmoor Assistant - About Quillmoor";
+inline const QString kDefaults = "Form1";
+// The failure report's.
+inline const QString kReport = "Quillmoor Assistant";
+} // namespace titles
+
+// Asks until the condition holds, letting events run in between; false if it never did within the
+// time.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
+
 namespace x11 {
 
 // Runs a tool and gives back what it printed; empty if it failed or took longer than 10 s.
