@@ -237,9 +237,8 @@ void TestWayland::colourHelperFromTheKeyboard()
     QCOMPARE(before.pixelColor(swatch), QColor(0, 0, 0)); // the menu-text colour
     run.compositor.keys(QStringList(40, "Right"));
     QTRY_COMPARE_WITH_TIMEOUT(run.compositor.screenshot().pixelColor(swatch), QColor(40, 0, 0), 5000);
-    const QImage after = run.compositor.screenshot();
-    QVERIFY(after.copy(readOut) != before.copy(readOut));
-    after.copy(helper.geometry).save(artifacts() + "/wayland-colour-helper.png");
+    QTRY_VERIFY_WITH_TIMEOUT(run.compositor.screenshot().copy(readOut) != before.copy(readOut), 5000);
+    run.compositor.screenshot().copy(helper.geometry).save(artifacts() + "/wayland-colour-helper.png");
 }
 
 QTEST_GUILESS_MAIN(TestWayland)

@@ -157,15 +157,19 @@ QList<Window> Compositor::windowsTitled(const QString& title) const
 
 Window Compositor::waitForWindow(const QString& title, int timeoutMs) const
 {
+    // sway may place a new window more than once; the window counts as there once two looks in a
+    // row find it in the same place.
     Window found;
+    Window before;
     waitUntil(
         [&] {
             const QList<Window> titled = windowsTitled(title);
+            before = found;
             found = titled.isEmpty() ? Window() : titled.first();
-            return found.id != 0;
+            return found.id != 0 && found.id == before.id && found.geometry == before.geometry;
         },
         timeoutMs);
-    return found;
+    return found.id == before.id ? found : Window();
 }
 
 bool Compositor::waitForNoWindow(const QString& title, int timeoutMs) const

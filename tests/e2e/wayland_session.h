@@ -44,7 +44,8 @@ public:
 
     QList<Window> windows() const;
     QList<Window> windowsTitled(const QString& title) const;
-    // Waits until a window has this title; a Window with id 0 if none came within the time.
+    // Waits until a window has this title and keeps its place; a Window with id 0 if none came
+    // within the time.
     Window waitForWindow(const QString& title, int timeoutMs = 10000) const;
     bool waitForNoWindow(const QString& title, int timeoutMs = 10000) const;
 
