@@ -335,30 +335,35 @@ private:
     // at a byte that is not UTF-8.
     template <bool quoted> bool copy()
     {
+        const char* const data = s_.data();
         const std::size_t size = s_.size();
         while (pos_ < size) {
             // Nearly every byte of a text file is plain ASCII text, copied a block at a time.
-            while (pos_ + kBlock <= size) {
-                const std::size_t plain = plainBlock<quoted>(s_.data() + pos_, out_);
-                out_ += plain;
-                pos_ += plain;
+            std::size_t pos = pos_;
+            char16_t* out = out_;
+            while (pos + kBlock <= size) {
+                const std::size_t plain = plainBlock<quoted>(data + pos, out);
+                out += plain;
+                pos += plain;
                 if (plain < kBlock)
                     break;
             }
+            pos_ = pos;
+            out_ = out;
             if (pos_ == size)
                 break;
-            const auto c = static_cast<unsigned char>(s_[pos_]);
+            const auto c = static_cast<unsigned char>(data[pos_]);
+            if (!quoted && (c == ',' || c == '\r' || c == '\n'))
+                return true;
+            if (quoted && c == '"')
+                return true;
             if (c >= 0x80) {
                 if (!decode())
                     return false;
                 continue;
             }
-            if (quoted && c == '"')
-                return true;
-            if (!quoted && (c == ',' || c == '\r' || c == '\n'))
-                return true;
             if (c == '\r') { // inside quotes: CR LF and a lone CR are one line break
-                pos_ += pos_ + 1 < size && s_[pos_ + 1] == '\n' ? 2 : 1;
+                pos_ += pos_ + 1 < size && data[pos_ + 1] == '\n' ? 2 : 1;
                 *out_++ = u'\n';
                 continue;
             }
