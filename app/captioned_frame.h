@@ -9,6 +9,9 @@ class CaptionedFrame : public QGroupBox {
 public:
     using QGroupBox::QGroupBox;
 
+    // Where the caption is drawn, over the border line.
+    QRect captionRect() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -3,16 +3,28 @@
 #include <QRect>
 #include <QSize>
 
-class QWidget;
-
 // Every position and size in the window layouts is written in twips, as the layout tables give it:
 // 1440 twips make an inch, so 15 twips make one logical pixel at 96 dots per inch. This is the one
 // place that converts; Qt scales logical pixels for high-density screens by itself.
+//
+// The layouts were drawn for DejaVu Sans at 9 points, a line 14 pixels high at 96 dots per inch.
+// A desktop font with a taller line makes every layout grow by the ratio of the two line heights,
+// as dialog units do, so that every caption keeps the room it was drawn with; a shorter one never
+// shrinks them. The drawn-for face is measured as the application's font is rendered, so the stock
+// face keeps the layouts' own sizes on every platform.
 namespace twips {
 
 constexpr int kPerPixel = 15;
+constexpr double kDesignLineHeight = 14.0;
 
-constexpr int toPixels(int twips) { return (twips + kPerPixel / 2) / kPerPixel; }
+// The line height the layouts were drawn for, as the application's font would render that face;
+// 14 pixels where the face is not installed.
+double designLineHeight();
+
+// How many logical pixels 15 twips make with the application's font: 1, or more for a taller font.
+double scale();
+
+int toPixels(int twips);
 
 // Left, top, width and height of a control in its container, in twips.
 struct Rect {
@@ -22,11 +34,8 @@ struct Rect {
     int height;
 };
 
-constexpr QRect toPixels(Rect r)
-{
-    return QRect(toPixels(r.left), toPixels(r.top), toPixels(r.width), toPixels(r.height));
-}
+QRect toPixels(Rect r);
 
-constexpr QSize sizeToPixels(int width, int height) { return QSize(toPixels(width), toPixels(height)); }
+QSize sizeToPixels(int width, int height);
 
 } // namespace twips

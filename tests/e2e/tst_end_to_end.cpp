@@ -4,6 +4,8 @@
 #include "x_session.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QMenuBar>
 #include <QTest>
 
@@ -104,6 +106,8 @@ private slots:
     void colourHelperOutlivesTheMainWindow();
     void creditsCanBeCopied();
     void scaledWindowsKeepProportions();
+    void desktopFontsKeepCaptionsWhole_data();
+    void desktopFontsKeepCaptionsWhole();
 };
 
 void TestEndToEnd::initTestCase() { QVERIFY(QDir().mkpath(E2E_ARTIFACTS)); }
@@ -356,6 +360,58 @@ void TestEndToEnd::creditsCanBeCopied()
     x11::screenshot().copy(x11::clientGeometry(about)).save(E2E_ARTIFACTS "/about.png");
 }
 
+// Where a rectangle of a layout, in its own pixels, lies when the layouts are drawn at this scale.
+QRect atScale(QRect r, double s)
+{
+    return QRect(qRound(r.x() * s), qRound(r.y() * s), qRound(r.width() * s), qRound(r.height() * s));
+}
+
+// Opens every window from the main window and checks that each keeps its layout's proportions at
+// this scale (whether the screen's or the font's) and that every button's caption keeps clear of
+// the button's edges. Each window's picture is left in the artifacts, named after the prefix.
+void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QString& prefix)
+{
+    const int menuLayout = qRound(206 * s);
+    QCOMPARE(x11::clientGeometry(menu).width(), qRound(418 * s));
+    QTest::qWait(300);
+    const QImage screen = x11::screenshot();
+    for (const QRect& button : kMainButtons)
+        QVERIFY2(captionInside(screen, atScale(button, s).translated(onScreen(menu, menuLayout, {0, 0})), edgeScale),
+            qPrintable(QStringLiteral("main window button at %1,%2").arg(button.x()).arg(button.y())));
+    screen.copy(x11::clientGeometry(menu)).save(QStringLiteral(E2E_ARTIFACTS "/%1-main.png").arg(prefix));
+
+    const struct {
+        QPoint button; // on the main window, in the layout's pixels
+        QString title;
+        QString picture;
+        QSize layout; // the height below any menu bar
+        QList<QRect> buttons;
+    } windows[] = {
+        {kColorHelperButton, kHelper, "colour-helper", {312, 249}, {}},
+        {kAboutButton, kAbout, "about", {442, 216}, {{16, 184, 409, 25}}},
+        {kHelpButton, kHelp, "help", {330, 393}, {{16, 360, 297, 25}}},
+        {QPoint(216 + 48, 136 + 28), kDefaults, "defaults", {465, 306}, {{8, 8, 65, 25}, {392, 8, 65, 25}}},
+    };
+    for (const auto& w : windows) {
+        x11::activate(menu);
+        x11::clickAt(onScreen(menu, menuLayout, atScale(QRect(w.button, QSize(1, 1)), s).topLeft()));
+        const quint64 shown = x11::waitForWindow(w.title);
+        QVERIFY2(shown, qPrintable(w.title));
+        const QRect client = x11::clientGeometry(shown);
+        QCOMPARE(client.width(), qRound(w.layout.width() * s));
+        if (w.title == kHelper)
+            QVERIFY(client.height() > qRound(w.layout.height() * s));
+        else
+            QCOMPARE(client.height(), qRound(w.layout.height() * s));
+        QTest::qWait(300);
+        const QImage picture = x11::screenshot();
+        for (const QRect& button : w.buttons)
+            QVERIFY2(captionInside(picture, atScale(button, s).translated(client.topLeft()), edgeScale),
+                qPrintable(w.title));
+        picture.copy(client).save(QStringLiteral(E2E_ARTIFACTS "/%1-%2.png").arg(prefix, w.picture));
+    }
+}
+
 // At twice the scale every window keeps its proportions, and every button's caption still fits.
 void TestEndToEnd::scaledWindowsKeepProportions()
 {
@@ -363,43 +419,57 @@ void TestEndToEnd::scaledWindowsKeepProportions()
     run.setEnvironment("QT_SCALE_FACTOR", "2");
     const quint64 menu = run.start();
     QVERIFY(menu);
-    QCOMPARE(x11::clientGeometry(menu).width(), 2 * 418);
-    QTest::qWait(300);
-    const QImage screen = x11::screenshot();
-    for (const QRect& button : kMainButtons) {
-        const QRect scaled(button.topLeft() * 2, button.size() * 2);
-        QVERIFY(captionInside(screen, scaled.translated(onScreen(menu, 2 * 206, {0, 0})), 2));
-    }
-    screen.copy(x11::clientGeometry(menu)).save(E2E_ARTIFACTS "/main-window-scaled.png");
+    checkEveryWindowAtScale(menu, 2, 2, "scaled");
+}
 
-    const struct {
-        QPoint button; // on the main window, unscaled
-        QString title;
-        QSize layout; // unscaled; the height below any menu bar
-        QRect close; // a button of the window, unscaled; empty for none
-    } windows[] = {
-        {kColorHelperButton, kHelper, {312, 249}, {}},
-        {kAboutButton, kAbout, {442, 216}, {16, 184, 409, 25}},
-        {kHelpButton, kHelp, {330, 393}, {16, 360, 297, 25}},
-        {QPoint(216 + 48, 136 + 28), kDefaults, {465, 306}, {392, 8, 65, 25}},
-    };
-    for (const auto& w : windows) {
-        x11::activate(menu);
-        x11::clickAt(onScreen(menu, 2 * 206, w.button * 2));
-        const quint64 shown = x11::waitForWindow(w.title);
-        QVERIFY2(shown, qPrintable(w.title));
-        const QRect client = x11::clientGeometry(shown);
-        QCOMPARE(client.width(), 2 * w.layout.width());
-        if (w.title == kHelper)
-            QVERIFY(client.height() > 2 * w.layout.height());
-        else
-            QCOMPARE(client.height(), 2 * w.layout.height());
-        if (!w.close.isEmpty()) {
-            QTest::qWait(300);
-            const QRect button(client.topLeft() + w.close.topLeft() * 2, w.close.size() * 2);
-            QVERIFY2(captionInside(x11::screenshot(), button, 2), qPrintable(w.title));
-        }
-    }
+// The desktop's own font, as Qt's KDE and GTK themes read it from the desktop's settings: every
+// layout grows with its line height, and no caption is cut.
+void TestEndToEnd::desktopFontsKeepCaptionsWhole_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("settingsFile");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    QTest::newRow("KDE, Noto Sans 10") << "KDE"
+                                       << "kdeglobals" << QByteArray("[General]\nfont=Noto Sans,10\n") << "Noto Sans"
+                                       << 10;
+    QTest::newRow("GNOME, Cantarell 11") << "GNOME"
+                                         << "gtk-3.0/settings.ini"
+                                         << QByteArray("[Settings]\ngtk-font-name=Cantarell 11\n") << "Cantarell" << 11;
+}
+
+void TestEndToEnd::desktopFontsKeepCaptionsWhole()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, settingsFile);
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    AssistantRun run;
+    const QString home = run.folder() + "/home";
+    QVERIFY(QDir().mkpath(QFileInfo(home + "/.config/" + settingsFile).path()));
+    QFile file(home + "/.config/" + settingsFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+    file.close();
+    run.setEnvironment("HOME", home);
+    run.setEnvironment("XDG_CONFIG_HOME", home + "/.config");
+    run.setEnvironment("XDG_CURRENT_DESKTOP", desktop);
+    if (desktop == "KDE")
+        run.setEnvironment("KDE_SESSION_VERSION", "5");
+    else
+        run.setEnvironment("QT_QPA_PLATFORMTHEME", "gtk3");
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+
+    // The scale the assistant's layouts take from that font against the stock face, measured here
+    // as it measures them.
+    const double drawnFor = std::max(14.0, QFontMetricsF(QFont("DejaVu Sans", 9)).height());
+    const double s = std::max(1.0, QFontMetricsF(QFont(family, points)).height() / drawnFor);
+    QVERIFY2(s > 1.1, "the desktop's font is no taller than the stock one");
+    const QString prefix = "font-" + desktop.toLower();
+    checkEveryWindowAtScale(menu, s, 1, prefix);
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -39,6 +39,11 @@ if [[ -n ${LSAN_OPTIONS:-} ]]; then
     fi
 fi
 
+if [[ -n ${FONTCONFIG_FILE:-} ]]; then
+    cp "$FONTCONFIG_FILE" "$place/fonts.conf"
+    passed+=("FONTCONFIG_FILE=$place/fonts.conf")
+fi
+
 status=0
 setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env -- \
     env PATH=/usr/local/bin:/usr/bin:/bin HOME="$place/home" TMPDIR=/tmp QT_QPA_PLATFORM=offscreen \

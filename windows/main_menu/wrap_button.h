@@ -9,6 +9,10 @@ class WrapButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
+    // Where the caption is drawn: the style's contents area, clear of the bevel.
+    QRect captionArea() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -1,0 +1,32 @@
+#include "twips.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace twips {
+
+double designLineHeight()
+{
+    // Measured at the resolution the application's font was resolved at, which is not always the
+    // screen's: Qt on Wayland resolves it before it knows the screen, a pixel larger than on X11.
+    QFont drawnFor = QApplication::font();
+    drawnFor.setFamilies({QStringLiteral("DejaVu Sans")});
+    drawnFor.setPointSize(9);
+    if (QFontInfo(drawnFor).family() != QStringLiteral("DejaVu Sans"))
+        return kDesignLineHeight;
+    return std::max(kDesignLineHeight, QFontMetricsF(drawnFor).height());
+}
+
+double scale() { return std::max(1.0, QFontMetricsF(QApplication::font()).height() / designLineHeight()); }
+
+int toPixels(int twips) { return static_cast<int>(std::lround(twips * scale() / kPerPixel)); }
+
+QRect toPixels(Rect r) { return QRect(toPixels(r.left), toPixels(r.top), toPixels(r.width), toPixels(r.height)); }
+
+QSize sizeToPixels(int width, int height) { return QSize(toPixels(width), toPixels(height)); }
+
+} // namespace twips

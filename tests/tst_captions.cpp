@@ -1,0 +1,203 @@
+// Every caption stays whole inside its control with the fonts that desktops really set: the
+// layouts grow with a taller font, so a wrapped caption keeps the lines it was drawn with.
+#include "app/captioned_frame.h"
+#include "app/twips.h"
+#include "support/assistant_fixture.h"
+#include "windows/about/about.h"
+#include "windows/colour_helper/colour_helper.h"
+#include "windows/defaults/defaults.h"
+#include "windows/help/help.h"
+#include "windows/main_menu/main_menu.h"
+#include "windows/main_menu/wrap_button.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QTest>
+
+namespace {
+
+// A failure names the window, the control, the caption and both rectangles.
+QByteArray where(QWidget* control, const QString& caption, const QRect& needed, const QRect& room)
+{
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    return QStringLiteral("%1 %2 \"%3\": needs %4 inside %5")
+        .arg(control->window()->objectName(), control->objectName(), caption, text(needed), text(room))
+        .toUtf8();
+}
+
+// The room a plain push button draws its one-line caption in.
+QRect pushButtonContents(QPushButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+}
+
+// The room a one-line text box draws its text in.
+QRect lineEditContents(QLineEdit* box)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    return box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).marginsRemoved(box->textMargins());
+}
+
+void checkCaptionsOf(QWidget* window)
+{
+    for (auto* button : window->findChildren<QPushButton*>()) {
+        const QFontMetrics metrics(button->font());
+        if (auto* wrapping = dynamic_cast<WrapButton*>(button)) {
+            const QRect room = wrapping->captionArea();
+            const QRect needed = metrics.boundingRect(room, WrapButton::kCaptionFlags, button->text());
+            QVERIFY2(room.contains(needed), where(button, button->text(), needed, room));
+            QVERIFY2(button->rect().adjusted(1, 1, -1, -1).contains(room), where(button, "", room, button->rect()));
+        } else {
+            const QRect room = pushButtonContents(button);
+            const QRect needed = metrics.boundingRect(room, Qt::AlignCenter, button->text());
+            QVERIFY2(room.contains(needed), where(button, button->text(), needed, room));
+        }
+    }
+    for (auto* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue; // the title picture
+        // The About title has a face and size of its own, which no desktop font changes, and a box
+        // that only grows with one; tst_about checks its drawn ink against the box.
+        if (label->font().family() != QApplication::font().family())
+            continue;
+        const QRect room = label->contentsRect();
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect needed = QFontMetrics(label->font()).boundingRect(room, flags, label->text());
+        // Label2 reaches past its frame's edge and is cut off there; its caption must not be.
+        const QRect shown = room.intersected(label->parentWidget()->rect().translated(-label->pos()));
+        QVERIFY2(shown.contains(needed), where(label, label->text(), needed, shown));
+    }
+    for (auto* frame : window->findChildren<CaptionedFrame*>()) {
+        const QRect caption = frame->captionRect();
+        const QRect needed = QFontMetrics(frame->font()).boundingRect(caption, Qt::AlignCenter, frame->title());
+        QVERIFY2(caption.contains(needed), where(frame, frame->title(), needed, caption));
+        QVERIFY2(frame->rect().contains(caption), where(frame, frame->title(), caption, frame->rect()));
+        for (auto* inside : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(
+                !inside->geometry().intersects(caption), where(inside, frame->title(), caption, inside->geometry()));
+    }
+    // The widest a read-out ever shows.
+    for (auto* readOut : window->findChildren<QLineEdit*>()) {
+        const QRect room = lineEditContents(readOut);
+        const QFontMetrics metrics(readOut->font());
+        const QRect needed(room.topLeft(), QSize(metrics.horizontalAdvance(QStringLiteral("255")), metrics.height()));
+        QVERIFY2(room.contains(needed), where(readOut, "255", needed, room));
+    }
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
+        QMenuBar* bar = mainWindow->menuBar();
+        for (QAction* menu : bar->actions()) {
+            const QRect room = bar->actionGeometry(menu);
+            const QFontMetrics metrics(bar->font());
+            QVERIFY2(bar->rect().contains(room), where(bar, menu->text(), room, bar->rect()));
+            QVERIFY2(room.width() > metrics.horizontalAdvance(menu->text()) && room.height() > metrics.height(),
+                where(bar, menu->text(), metrics.boundingRect(menu->text()), room));
+        }
+    }
+}
+
+} // namespace
+
+class TestCaptions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void captionsStayWhole_data();
+    void captionsStayWhole();
+    void stockFontKeepsTheLayoutsOwnSizes();
+    void layoutsGrowTogetherWithATallerFont();
+};
+
+void TestCaptions::cleanup() { QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9)); }
+
+void TestCaptions::captionsStayWhole_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    QTest::newRow("DejaVu Sans 9") << "DejaVu Sans" << 9;
+    QTest::newRow("Noto Sans 9") << "Noto Sans" << 9;
+    QTest::newRow("Noto Sans 10") << "Noto Sans" << 10;
+    QTest::newRow("Cantarell 11") << "Cantarell" << 11;
+    QTest::newRow("Liberation Sans 10") << "Liberation Sans" << 10;
+    QTest::newRow("DejaVu Sans 12") << "DejaVu Sans" << 12;
+    QTest::newRow("Noto Sans 12") << "Noto Sans" << 12;
+}
+
+void TestCaptions::captionsStayWhole()
+{
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    const QFont font(family, points);
+    QVERIFY2(QFontInfo(font).family() == family, qPrintable(family + " is not installed"));
+    QApplication::setFont(font);
+
+    AssistantFixture f;
+    f.write("helptext.txt", "help\r\n");
+    f.write("defaults.txt", "3\r\n1\r\n");
+    f.app.start();
+    QWidget* windows[] = {f.app.mainmenu.window(), &f.app.colorchooser.Show(), &f.app.quillmoorhelp.Show(),
+        &f.app.defaults.Show(), &f.app.about.Show()};
+    for (QWidget* window : windows) {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        checkCaptionsOf(window);
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("%s: %d x %d", qPrintable(window->objectName()), window->width(), window->height());
+    }
+}
+
+// With the font the layouts were drawn for, every size is the layout's own.
+void TestCaptions::stockFontKeepsTheLayoutsOwnSizes()
+{
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    QCOMPARE(twips::scale(), 1.0);
+    QCOMPARE(twips::toPixels({1560, 2040, 1455, 855}), QRect(104, 136, 97, 57));
+    AssistantFixture f;
+    f.app.start();
+    QCOMPARE(f.app.mainmenu.window()->centralWidget()->size(), QSize(418, 206));
+    QCOMPARE(f.app.about.Show().size(), QSize(442, 216));
+    // A smaller font never shrinks a layout below its drawn size.
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
+    QCOMPARE(twips::scale(), 1.0);
+}
+
+// A taller font makes every window, control and the title picture grow by one ratio: the ratio of
+// its line height to the one the layouts were drawn for.
+void TestCaptions::layoutsGrowTogetherWithATallerFont()
+{
+    const QFont font(QStringLiteral("DejaVu Sans"), 12);
+    QApplication::setFont(font);
+    const double ratio = QFontMetricsF(font).height() / twips::designLineHeight();
+    QVERIFY(ratio > 1.3);
+    QCOMPARE(twips::scale(), ratio);
+
+    AssistantFixture f;
+    f.write("helptext.txt", "help\r\n");
+    f.app.start();
+    MainMenu* menu = f.app.mainmenu.window();
+    QCOMPARE(menu->centralWidget()->size(), QSize(qRound(418 * ratio), qRound(206 * ratio)));
+    QCOMPARE(menu->findChild<QPushButton*>("Command3")->geometry(),
+        QRect(qRound(8 * ratio), qRound(112 * ratio), qRound(81 * ratio), qRound(81 * ratio)));
+    auto* picture = menu->findChild<QLabel*>("Image1");
+    QCOMPARE(picture->pixmap().size(), picture->size());
+    QCOMPARE(f.app.about.Show().size(), QSize(qRound(442 * ratio), qRound(216 * ratio)));
+    QCOMPARE(f.app.quillmoorhelp.Show().size(), QSize(qRound(330 * ratio), qRound(393 * ratio)));
+}
+
+QTEST_MAIN(TestCaptions)
+#include "tst_captions.moc"
