@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include <fcntl.h>
@@ -14,23 +16,54 @@
 
 namespace {
 
-// Whether the file is a Windows program: its first two bytes are the "MZ" of the DOS header that
-// every Windows executable starts with. Only those two bytes are read, and never blocked on.
+int readFully(int fd, char* buffer, std::size_t size, off_t offset)
+{
+    ssize_t got = 0;
+    do {
+        got = ::pread(fd, buffer, size, offset);
+    } while (got < 0 && errno == EINTR);
+    return static_cast<int>(got);
+}
+
+std::uint32_t littleEndian32(const unsigned char* bytes)
+{
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// Whether the file is a Windows program: the "MZ" of the DOS header, and at the offset the DOS
+// header gives (the 32-bit value at byte 0x3C) the "PE\0\0" signature of a Windows executable.
+// A file that starts with "MZ" but is no Windows program fails as any non-program does, with
+// "Exec format error": handed to Wine it would fail unseen, or bring up a box that keeps coming
+// back. Only the bytes the check needs are read, from a regular file alone, and never blocked on.
 bool isWindowsProgram(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         throw Failure::fromErrno(errno, path);
-    char header[2] = {};
-    ssize_t got = 0;
-    do {
-        got = ::read(fd, header, sizeof header);
-    } while (got < 0 && errno == EINTR);
-    const int error = errno;
-    ::close(fd);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        throw Failure::fromErrno(errno, path);
+    if (S_ISDIR(info.st_mode))
+        throw Failure::fromErrno(EISDIR, path);
+    if (!S_ISREG(info.st_mode))
+        return false; // a pipe or a device is refused by the start itself
+    unsigned char dos[0x40] = {};
+    const int got = readFully(fd, reinterpret_cast<char*>(dos), sizeof dos, 0);
     if (got < 0)
-        throw Failure::fromErrno(error, path);
-    return got == 2 && header[0] == 'M' && header[1] == 'Z';
+        throw Failure::fromErrno(errno, path);
+    if (got < 2 || dos[0] != 'M' || dos[1] != 'Z')
+        return false;
+    char signature[4] = {};
+    const bool isPe = got == sizeof dos
+        && readFully(fd, signature, sizeof signature, static_cast<off_t>(littleEndian32(dos + 0x3C))) == 4
+        && std::memcmp(signature, "PE\0\0", 4) == 0;
+    if (!isPe)
+        throw Failure::fromErrno(ENOEXEC, path);
+    return true;
 }
 
 // The first executable regular file of this name in a folder of PATH, as the shell would find it;
@@ -71,10 +104,11 @@ void sendStartError(int fd, StartError::Step step, int error)
 
 } // namespace
 
-// The started program asks to come up minimised with the focus. X11 gives a launcher no way to
-// impose that on another program's windows (the initial iconic state is the program's own
-// WM_HINTS), so the nearest Linux offers is used: a normal start, which the window manager then
-// places and focuses as it does any new window.
+// The started program asks to come up minimised with the focus. A Windows program is handed to
+// Wine's "start", which passes that wish on to the program as it starts (its window comes up
+// iconic). "/unix" takes the next word as the file, so it stands last. A Linux program cannot be
+// made to: its first window's state is its own, so it comes up as the window manager places and
+// focuses any new window.
 //
 // The program is started from a grandchild, so that it is re-parented to init and never becomes a
 // zombie of the assistant; the middle process ends at once. A close-on-exec pipe carries back the
@@ -89,9 +123,10 @@ void startDetachedProgram(const std::string& path, const std::string& workingFol
             throw Failure::own(Failure::WineMissing, path);
     }
     // Everything the started process needs is made here: after fork only async-signal-safe calls.
-    std::string wineName = "wine";
+    std::string wineWords[] = {"wine", "start", "/min", "/d", workingFolder, "/unix", path};
     char* const directArgv[] = {const_cast<char*>(path.c_str()), nullptr};
-    char* const wineArgv[] = {wineName.data(), const_cast<char*>(path.c_str()), nullptr};
+    char* const wineArgv[] = {wineWords[0].data(), wineWords[1].data(), wineWords[2].data(), wineWords[3].data(),
+        wineWords[4].data(), wineWords[5].data(), wineWords[6].data(), nullptr};
     char* const* argv = throughWine ? wineArgv : directArgv;
 
     int pipeFds[2];

@@ -33,6 +33,19 @@ void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permis
 
 constexpr auto kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
+// The start of a Windows executable: a DOS header whose 32-bit value at 0x3C gives the offset of
+// the "PE\0\0" signature, here or anywhere else.
+QByteArray windowsHeader(quint32 peOffset = 0x40, const QByteArray& signature = QByteArray("PE\0\0", 4))
+{
+    QByteArray bytes(0x40, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    for (int i = 0; i < 4; ++i)
+        bytes[0x3C + i] = char(peOffset >> (8 * i));
+    bytes.resize(std::max<qsizetype>(bytes.size(), std::min<quint32>(peOffset, 0x100)));
+    return bytes + signature + QByteArray(16, '\0');
+}
+
 } // namespace
 
 class TestMainMenu : public QObject {
@@ -235,20 +248,21 @@ void TestMainMenu::launchWindowsProgramThroughWine_data()
 
 void TestMainMenu::launchWindowsProgramThroughWine()
 {
-    // A stand-in wine notes how many arguments it had, each of them, and its working folder.
+    // A stand-in wine notes how many arguments it had, each of them, and its working folder: Wine's
+    // start, asked for a minimised window in the assistant folder, with the whole path last.
     QFETCH(bool, executable);
     QTemporaryDir tools;
     writeFile(tools.filePath("wine"),
         "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" \"$(pwd)\" > \"$(dirname \"$0\")/wine-run\"\n", kExecutable);
     path_.set(tools.path() + ":/usr/bin:/bin");
     const QString program = f_->folder.filePath("Quillmoor V1s.exe");
-    writeFile(program, QByteArray("MZ\x90\0\x03\0\0\0", 8),
-        executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    writeFile(program, windowsHeader(), executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f_->outside.startProgramsForReal = true;
     button(menu_, "Command4")->click();
     QVERIFY(f_->outside.failures.empty());
     QFile run(tools.filePath("wine-run"));
-    const QByteArray expected = "1\n" + program.toUtf8() + "\n" + f_->folder.path().toUtf8() + "\n";
+    const QByteArray folder = f_->folder.path().toUtf8();
+    const QByteArray expected = "6\nstart\n/min\n/d\n" + folder + "\n/unix\n" + program.toUtf8() + "\n" + folder + "\n";
     QTRY_COMPARE_WITH_TIMEOUT(run.exists() && run.size() == expected.size(), true, 10000);
     QVERIFY(run.open(QIODevice::ReadOnly));
     QCOMPARE(run.readAll(), expected);
@@ -269,8 +283,13 @@ void TestMainMenu::launchFailures_data()
                                    << true << ENOEXEC;
     QTest::newRow("empty and not executable") << "file" << QByteArray() << false << EACCES;
     QTest::newRow("a folder of that name") << "folder" << QByteArray() << false << EISDIR;
-    QTest::newRow("a Windows program and no wine")
-        << "file" << QByteArray("MZ\x90") << false << int(Failure::WineMissing);
+    QTest::newRow("a Windows program and no wine") << "file" << windowsHeader() << false << int(Failure::WineMissing);
+    // Text that only starts like a Windows program never reaches Wine.
+    QTest::newRow("MZ and nothing more") << "file" << QByteArray("MZ") << false << ENOEXEC;
+    QTest::newRow("MZ text") << "file" << QByteArray("MZ is where the notes begin\n") << false << ENOEXEC;
+    QTest::newRow("signature offset past the end") << "file" << windowsHeader(0x7fffffff, {}) << false << ENOEXEC;
+    QTest::newRow("no PE signature at the offset") << "file" << windowsHeader(0x80, "NE\0\0") << false << ENOEXEC;
+    QTest::newRow("signature cut short") << "file" << windowsHeader(0x40, "PE").left(0x42) << true << ENOEXEC;
 }
 
 void TestMainMenu::launchFailures()

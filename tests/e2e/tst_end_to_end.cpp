@@ -230,9 +230,11 @@ void TestEndToEnd::windowsProgramStartsThroughWine()
     const quint64 menu = run.start();
     QVERIFY(menu);
     x11::clickAt(onScreen(menu, 206, kLaunchButton));
-    // wine had exactly one argument, the whole path, and ran in the assistant folder.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        run.wineRun(), QStringList({"1", run.folder() + "/Quillmoor V1s.exe", run.folder()}), 10000);
+    // wine was asked to start the whole path minimised in the assistant folder, and ran there.
+    QTRY_COMPARE_WITH_TIMEOUT(run.wineRun(),
+        QStringList(
+            {"6", "start", "/min", "/d", run.folder(), "/unix", run.folder() + "/Quillmoor V1s.exe", run.folder()}),
+        10000);
     QTest::qWait(300);
     QVERIFY(run.isRunning());
     QCOMPARE(x11::windowsTitled(kMain), QList<quint64>{menu});

@@ -19,6 +19,16 @@
 
 #include <sys/prctl.h>
 
+QByteArray windowsExecutableHeader()
+{
+    // The DOS header, whose value at 0x3C gives the offset of the "PE\0\0" signature right after it.
+    QByteArray bytes(0x40, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3C] = 0x40;
+    return bytes + QByteArray("PE\0\0", 4) + QByteArray(20, '\0');
+}
+
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -298,7 +308,7 @@ AssistantRun::AssistantRun(PaintProgram paint, Wine wine)
             "pwd >> \"$(dirname \"$0\")/paint-folders\"\n",
             true);
     if (paint == PaintProgram::Windows)
-        writeFile(paintProgram, QByteArray("MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", 16));
+        writeFile(paintProgram, windowsExecutableHeader());
     writeFile(tools_.filePath("xdg-open"),
         "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + tools_.filePath("opened").toUtf8() + "\"\n", true);
     if (wine == Wine::OnPath)
@@ -308,7 +318,7 @@ AssistantRun::AssistantRun(PaintProgram paint, Wine wine)
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Without wine, PATH holds the stand-ins alone, so that no wine of this machine is found.
-    environment.insert("PATH", wine == Wine::OnPath ? tools_.path() + ':' + environment.value("PATH") : tools_.path());
+    environment.insert("PATH", wine == Wine::Missing ? tools_.path() : tools_.path() + ':' + environment.value("PATH"));
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.remove("BROWSER");
     process_.setProcessEnvironment(environment);

@@ -23,6 +23,9 @@ inline const QString kDefaults = "Form1";
 inline const QString kReport = "Quillmoor Assistant";
 } // namespace titles
 
+// The first bytes of a Windows executable, enough for the assistant to take it for one.
+QByteArray windowsExecutableHeader();
+
 // Asks until the condition holds, letting events run in between; false if it never did within the
 // time.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
@@ -77,8 +80,8 @@ class AssistantRun {
 public:
     // A script the system starts itself, a Windows program (no execute bit), or none.
     enum class PaintProgram { Present, Windows, Missing };
-    // Whether PATH leads to a wine.
-    enum class Wine { OnPath, Missing };
+    // Whether PATH leads to a stand-in wine, to none, or to this machine's own.
+    enum class Wine { OnPath, Missing, System };
 
     explicit AssistantRun(PaintProgram paint = PaintProgram::Present, Wine wine = Wine::OnPath);
 
@@ -88,6 +91,7 @@ public:
     ~AssistantRun();
 
     QString folder() const { return folder_.path(); }
+    QString paintProgram() const { return folder_.filePath("Quillmoor V1s.exe"); }
     QString helpFile() const { return folder_.filePath("helptext.txt"); }
     // Lines the stand-ins wrote: the paint program its own path, the opener the address.
     QStringList paintProgramStarts() const;
