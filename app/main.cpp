@@ -5,16 +5,35 @@
 // windows/    one folder per window, each a class whose code reads like its layout table
 // textfile/   the item reader that fills the help and defaults boxes
 #include "app/assistant.h"
+#include "app/command_line.h"
+#include "app/platform.h"
 #include "app/real_outside.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmoor Assistant"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMOOR_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.example.QuillmoorAssistant"));
+
+    // --help and --version answer on the terminal, with or without a display.
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    if (commandLine.outcome != CommandLine::Run) {
+        std::fputs(commandLine.text.c_str(), commandLine.outcome == CommandLine::Answered ? stdout : stderr);
+        if (commandLine.outcome == CommandLine::Wrong)
+            std::fputc('\n', stderr);
+        return commandLine.status;
+    }
+    if (const auto why = platform::whyNoDisplay(platform::qtChoice(argc, argv))) {
+        std::fprintf(stderr, "quillmoor-assistant: %s\n", why->c_str());
+        return 1;
+    }
+
+    QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
 
     RealOutside outside;

@@ -2,6 +2,8 @@
 
 #include "task_bar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QIcon>
 #include <QLayout>
 #include <QMainWindow>
@@ -23,11 +25,28 @@ Qt::WindowFlags flagsFor(Frame frame, TaskBar taskBar)
     return flags;
 }
 
+// A top-level window that is neither a main window nor a dialog is a mere "filler" to screen
+// readers, which then do not announce it as a window when it opens. The assistant's windows are
+// windows to them, named by their titles.
+const char* const kAssistantWindow = "assistantWindow";
+
+QAccessibleInterface* windowForScreenReaders(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !widget->isWindow() || !widget->property(kAssistantWindow).toBool()
+        || qobject_cast<QMainWindow*>(widget) || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
 } // namespace
 
 QWidget* setUpWindow(QWidget* window, const char* name, const QString& title, Frame frame, TaskBar taskBar,
     int clientWidth, int clientHeight)
 {
+    static const bool windowsForScreenReaders = (QAccessible::installFactory(windowForScreenReaders), true);
+    (void)windowsForScreenReaders;
+    window->setProperty(kAssistantWindow, true);
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowTitle(title);
     window->setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));

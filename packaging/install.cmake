@@ -41,3 +41,14 @@ foreach(size 32 64 128)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.example.QuillmoorAssistant.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The command on PATH: a link to the assistant in its folder, where it still finds its files, since
+# it looks beside its real executable. Its manual page goes beside it.
+install(CODE "
+    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    set(link \"\${bin}/quillmoor-assistant\")
+    file(MAKE_DIRECTORY \"\${bin}\")
+    message(STATUS \"Installing: \${link} -> ${QUILLMOOR_EXECUTABLE}\")
+    file(CREATE_LINK \"${QUILLMOOR_EXECUTABLE}\" \"\${link}\" SYMBOLIC)")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/quillmoor-assistant.1.in quillmoor-assistant.1 @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quillmoor-assistant.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -3,7 +3,7 @@
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages to build the assistant.
-build_packages=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev)
+build_packages=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev libwayland-dev)
 # Packages to build the Debian package.
 package_packages=(build-essential debhelper dpkg-dev)
 # Packages to run it: the fonts (a narrow sans for the About title), the platform plugins that come

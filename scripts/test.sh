@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages[@]}" \
-    xvfb openbox xdotool xclip x11-utils util-linux file sway wtype grim \
+    xvfb openbox xdotool xclip x11-utils util-linux file sway wtype grim dbus at-spi2-core man-db \
     desktop-file-utils appstream lintian devscripts clang-format clang libclang-rt-14-dev \
     fonts-noto-core fonts-cantarell fonts-liberation qt6-gtk-platformtheme \
     wine wine64 gcc-mingw-w64-x86-64

@@ -8,6 +8,7 @@
 #include "windows/help/help.h"
 #include "windows/main_menu/main_menu.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,6 +51,8 @@ private slots:
     void lastWindowHiddenEnds();
     void lastWindowClosedEnds();
     void hiddenWindowsDoNotKeepTheProgramGoing();
+
+    void everyWindowIsAWindowToScreenReaders();
 
 private:
     std::unique_ptr<AssistantFixture> f_;
@@ -179,6 +182,32 @@ void TestWindowSlots::hiddenWindowsDoNotKeepTheProgramGoing()
     QVERIFY(f_->app.colorchooser.isLoaded());
     closeFromTitleBar(f_->app.mainmenu.window());
     QCOMPARE(f_->outside.ends, 1);
+}
+
+// Each of the five windows is announced as a window, by its title; hidden and shown again, or
+// unloaded and loaded afresh, it still is.
+void TestWindowSlots::everyWindowIsAWindowToScreenReaders()
+{
+    f_->write("defaults.txt", "3\r\n");
+    f_->app.start();
+    QWidget* windows[] = {f_->app.mainmenu.window(), &f_->app.colorchooser.Show(), &f_->app.quillmoorhelp.Show(),
+        &f_->app.defaults.Show(), &f_->app.about.Show()};
+    const auto check = [](QWidget* window) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window);
+        QVERIFY2(face, qPrintable(window->objectName()));
+        QCOMPARE(face->role(), QAccessible::Window);
+        QCOMPARE(face->text(QAccessible::Name), window->windowTitle());
+        // Its controls are still its children.
+        QVERIFY(face->childCount() > 0);
+    };
+    for (QWidget* window : windows)
+        check(window);
+    f_->app.about.Hide();
+    check(&f_->app.about.Show());
+    f_->app.defaults.Unload();
+    check(&f_->app.defaults.Show());
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(f_->app.defaults.window())->text(QAccessible::Name), QString("Form1"));
 }
 
 QTEST_MAIN(TestWindowSlots)

@@ -357,9 +357,9 @@ void AssistantRun::unsetEnvironment(const QString& name)
     process_.setProcessEnvironment(environment);
 }
 
-bool AssistantRun::launch()
+bool AssistantRun::launch(const QStringList& arguments)
 {
-    process_.start(folder_.filePath("quillmoor-assistant"), {});
+    process_.start(folder_.filePath("quillmoor-assistant"), arguments);
     return process_.waitForStarted(10000);
 }
 
@@ -376,3 +376,5 @@ int AssistantRun::waitForExit(int timeoutMs)
 }
 
 QByteArray AssistantRun::standardError() { return process_.readAllStandardError(); }
+
+QByteArray AssistantRun::standardOutput() { return process_.readAllStandardOutput(); }

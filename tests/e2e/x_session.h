@@ -102,14 +102,17 @@ public:
     QStringList wineRun() const;
     QStringList openedAddresses() const;
 
-    // Starts the assistant; false if its process did not start.
-    bool launch();
+    // Starts the assistant with these arguments; false if its process did not start.
+    bool launch(const QStringList& arguments = {});
     // Starts the assistant and waits for its main window on the X server.
     quint64 start();
     // Waits for the process to end; its exit status, or -1 if it is still running.
     int waitForExit(int timeoutMs = 10000);
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
     QByteArray standardError();
+    QByteArray standardOutput();
+    // The executable, copied into the folder.
+    QString executable() const { return folder_.filePath("quillmoor-assistant"); }
 
 private:
     QTemporaryDir folder_;

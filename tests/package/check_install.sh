@@ -23,6 +23,7 @@ expected=(
     /usr/share/icons/hicolor/64x64/apps/org.example.QuillmoorAssistant.png
     /usr/share/icons/hicolor/128x128/apps/org.example.QuillmoorAssistant.png
     /usr/share/metainfo/org.example.QuillmoorAssistant.metainfo.xml
+    /usr/share/man/man1/quillmoor-assistant.1
     /usr/share/quillmoor-assistant/samples/helptext.txt
     /usr/share/quillmoor-assistant/samples/defaults.txt
 )
@@ -30,6 +31,10 @@ for file in "${expected[@]}"; do
     [[ -f $work/dest$file ]] || fail "not installed: $file"
 done
 [[ -x $work/dest$folder/quillmoor-assistant ]] || fail "the executable is not executable"
+[[ $(readlink "$work/dest/usr/bin/quillmoor-assistant") == "$folder/quillmoor-assistant" ]] \
+    || fail "the command on PATH does not lead to the assistant"
+grep -q "^\.I $folder/helptext.txt" "$work/dest/usr/share/man/man1/quillmoor-assistant.1" \
+    || fail "the manual page does not name the assistant's folder"
 grep -q "own help" "$work/dest$folder/helptext.txt" || fail "the paint program's help was overwritten"
 cmp -s "$work/dest$folder/defaults.txt" "$(dirname "$0")/../../samples/defaults.txt" || fail "sample defaults.txt"
 grep -qx "Exec=$folder/quillmoor-assistant" "$work/dest/usr/share/applications/org.example.QuillmoorAssistant.desktop" \

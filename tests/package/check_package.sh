@@ -102,6 +102,20 @@ for name in helptext.txt defaults.txt; do
     cmp -s "$root$folder/$name" "$project/samples/$name" || fail "a fresh install has no sample $name"
     cmp -s "$root$samples/$name" "$project/samples/$name" || fail "the package has no sample $name"
 done
+# The command on PATH, its manual page, and the version it gives.
+[[ $(readlink "$root/usr/bin/quillmoor-assistant") == $folder/quillmoor-assistant ]] \
+    || fail "/usr/bin/quillmoor-assistant does not lead to $folder/quillmoor-assistant"
+man_page=$root/usr/share/man/man1/quillmoor-assistant.1.gz
+[[ -f $man_page ]] || fail "no manual page"
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null)
+[[ -z $man_warnings ]] || fail "man: $man_warnings"
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" | grep -q 'EXIT STATUS' || fail "the manual page has no exit statuses"
+package_version=$(dpkg-deb -f "$deb" Version)
+[[ $("$root$folder/quillmoor-assistant" --version) == "quillmoor-assistant $package_version" ]] \
+    || fail "--version does not give the package's version $package_version"
+bash "$project/tests/package/start_through_link.sh" "$root" || fail "a start through the link"
+echo "on PATH as quillmoor-assistant, with a manual page and the package's version"
+
 in_root "$root" -P quillmoor-assistant
 left=$(find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/lib" -not -path "$root/var/lib/dpkg*")
 [[ -z $left ]] || fail "purge of an untouched install left: $left"

@@ -1,0 +1,122 @@
+#include "platform.h"
+
+#include <wayland-client.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::vector<std::string> splitList(const std::string& list)
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(';', start), list.size());
+        // A platform may carry its options after a colon: "xcb:nomitshm".
+        std::string name = list.substr(start, end - start);
+        name = name.substr(0, name.find(':'));
+        if (!name.empty())
+            names.push_back(name);
+        start = end + 1;
+    }
+    return names;
+}
+
+// The value of a Qt option given as "-name value", "--name value" or "-name=value"; the last wins.
+std::string qtArgument(int argc, char* argv[], std::string_view name)
+{
+    std::string value;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view word = argv[i];
+        if (word.starts_with("--"))
+            word.remove_prefix(1);
+        if (!word.starts_with('-') || word.substr(1, name.size()) != name)
+            continue;
+        const std::string_view rest = word.substr(1 + name.size());
+        if (rest.empty() && i + 1 < argc)
+            value = argv[++i];
+        else if (rest.starts_with('='))
+            value = std::string(rest.substr(1));
+    }
+    return value;
+}
+
+std::optional<std::string> whyNoX(const std::string& display)
+{
+    const std::string name = display.empty() ? environment("DISPLAY") : display;
+    if (name.empty())
+        return std::string("DISPLAY is not set");
+    xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    if (failed)
+        return "no X server answers at DISPLAY " + name;
+    return std::nullopt;
+}
+
+std::optional<std::string> whyNoWayland()
+{
+    const std::string name = environment("WAYLAND_DISPLAY");
+    // A display named by a relative name lies in the runtime folder; without one the Wayland
+    // library would only complain on standard error.
+    if (!name.starts_with('/') && environment("XDG_RUNTIME_DIR").empty())
+        return std::string("XDG_RUNTIME_DIR is not set");
+    wl_display* display = wl_display_connect(nullptr);
+    if (display) {
+        wl_display_disconnect(display);
+        return std::nullopt;
+    }
+    if (name.empty())
+        return std::string("WAYLAND_DISPLAY is not set");
+    return "no Wayland compositor answers at WAYLAND_DISPLAY " + name;
+}
+
+} // namespace
+
+Choice qtChoice(int argc, char* argv[])
+{
+    std::string list = "xcb";
+    if (!environment("WAYLAND_DISPLAY").empty() || environment("XDG_SESSION_TYPE") == "wayland")
+        list = "wayland;xcb";
+    if (!environment("QT_QPA_PLATFORM").empty())
+        list = environment("QT_QPA_PLATFORM");
+    if (const std::string argument = qtArgument(argc, argv, "platform"); !argument.empty())
+        list = argument;
+    return {splitList(list), qtArgument(argc, argv, "display")};
+}
+
+std::optional<std::string> whyNoDisplay(const Choice& choice)
+{
+    if (choice.names.empty())
+        return std::nullopt;
+    std::string reasons;
+    for (const std::string& name : choice.names) {
+        std::optional<std::string> why;
+        if (name == "xcb")
+            why = whyNoX(choice.xDisplay);
+        else if (name == "wayland" || name == "wayland-egl")
+            why = whyNoWayland();
+        else
+            return std::nullopt;
+        if (!why)
+            return std::nullopt;
+        if (reasons.find(*why) == std::string::npos)
+            reasons += (reasons.empty() ? "" : ", and ") + *why;
+    }
+    return "no display to show the windows on (" + reasons
+        + "). Set DISPLAY for an X server or WAYLAND_DISPLAY for a Wayland compositor, or choose a platform with "
+          "QT_QPA_PLATFORM.";
+}
+
+} // namespace platform
