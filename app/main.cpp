@@ -13,6 +13,7 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char* argv[])
 {
@@ -33,7 +34,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    QApplication application(argc, argv);
+    std::vector<char*> arguments = platform::withDesktopTitleBars(argc, argv);
+    int argumentCount = static_cast<int>(arguments.size()) - 1;
+    QApplication application(argumentCount, arguments.data());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
 
     RealOutside outside;

@@ -65,24 +65,88 @@ std::optional<std::string> whyNoX(const std::string& display)
     return std::nullopt;
 }
 
+// One look at the Wayland compositor answers both questions, whether it answers and whether it
+// draws title bars; it is taken once for the display the environment names.
+struct WaylandLook {
+    bool answers = false;
+    bool drawsTitleBars = false;
+};
+
+void noteGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint32_t)
+{
+    if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+        static_cast<WaylandLook*>(data)->drawsTitleBars = true;
+}
+
+void noteGlobalRemoved(void*, wl_registry*, uint32_t) { }
+
+WaylandLook lookAtWayland()
+{
+    static std::string lookedAt;
+    static WaylandLook look;
+    const std::string key = environment("WAYLAND_DISPLAY") + '\n' + environment("XDG_RUNTIME_DIR");
+    if (!lookedAt.empty() && lookedAt == key)
+        return look;
+    lookedAt = key;
+    look = {};
+    // A display named by a relative name lies in the runtime folder; without one the Wayland
+    // library would only complain on standard error.
+    if (!environment("WAYLAND_DISPLAY").starts_with('/') && environment("XDG_RUNTIME_DIR").empty())
+        return look;
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display)
+        return look;
+    look.answers = true;
+    wl_registry* registry = wl_display_get_registry(display);
+    static const wl_registry_listener listener{noteGlobal, noteGlobalRemoved};
+    wl_registry_add_listener(registry, &listener, &look);
+    wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return look;
+}
+
 std::optional<std::string> whyNoWayland()
 {
     const std::string name = environment("WAYLAND_DISPLAY");
-    // A display named by a relative name lies in the runtime folder; without one the Wayland
-    // library would only complain on standard error.
     if (!name.starts_with('/') && environment("XDG_RUNTIME_DIR").empty())
         return std::string("XDG_RUNTIME_DIR is not set");
-    wl_display* display = wl_display_connect(nullptr);
-    if (display) {
-        wl_display_disconnect(display);
+    if (lookAtWayland().answers)
         return std::nullopt;
-    }
     if (name.empty())
         return std::string("WAYLAND_DISPLAY is not set");
     return "no Wayland compositor answers at WAYLAND_DISPLAY " + name;
 }
 
+char kPlatformOption[] = "-platform";
+char kX11[] = "xcb";
+
 } // namespace
+
+bool chosenByUser(int argc, char* argv[])
+{
+    return !environment("QT_QPA_PLATFORM").empty() || !qtArgument(argc, argv, "platform").empty();
+}
+
+std::optional<bool> compositorDrawsTitleBars()
+{
+    const WaylandLook look = lookAtWayland();
+    if (!look.answers)
+        return std::nullopt;
+    return look.drawsTitleBars;
+}
+
+std::vector<char*> withDesktopTitleBars(int argc, char* argv[])
+{
+    std::vector<char*> arguments(argv, argv + argc);
+    const Choice choice = qtChoice(argc, argv);
+    const bool waylandFirst = !choice.names.empty() && choice.names.front() == "wayland";
+    if (!chosenByUser(argc, argv) && waylandFirst && compositorDrawsTitleBars() == false && !whyNoX(choice.xDisplay)) {
+        arguments.insert(arguments.begin() + 1, {kPlatformOption, kX11});
+    }
+    arguments.push_back(nullptr);
+    return arguments;
+}
 
 Choice qtChoice(int argc, char* argv[])
 {

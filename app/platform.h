@@ -21,6 +21,23 @@ struct Choice {
 // over X11.
 Choice qtChoice(int argc, char* argv[]);
 
+// Whether the user chose the platform: a -platform argument or QT_QPA_PLATFORM.
+bool chosenByUser(int argc, char* argv[]);
+
+// Whether the Wayland compositor draws the windows' title bars itself (it offers
+// zxdg_decoration_manager_v1, as KWin and the wlroots compositors do); false where it does not, as
+// GNOME's Mutter; nothing where no compositor answers.
+std::optional<bool> compositorDrawsTitleBars();
+
+// The arguments for the application object. Where Qt would open the windows on a Wayland
+// compositor that draws no title bars, Qt 6.4 draws a generic bar of its own, unlike any other
+// program of the desktop: it cuts long titles short and offers a maximise box that the fixed
+// windows do not have. There, where an X server of the desktop (XWayland) is at hand, the windows
+// go to it, and the desktop frames them as its own. A user's own choice of platform always stands.
+// (Qt 6.7 and later bring a decoration in the style of GNOME's own; with those this fallback is
+// needed no more.)
+std::vector<char*> withDesktopTitleBars(int argc, char* argv[]);
+
 // Why none of the chosen platforms can show a window, as one line that says what to set; nothing
 // when one can. Only X11 and Wayland are tried out; any other platform Qt is left to judge.
 std::optional<std::string> whyNoDisplay(const Choice& choice);

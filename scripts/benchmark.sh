@@ -40,7 +40,12 @@ fi
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" 2>/dev/null &
 x_pid=$!
 for _ in $(seq 100); do [[ -s $workdir/display ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$workdir/display")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$workdir/runtime
+# No platform is named, as on a user's desktop: the assistant's own look at the window system is
+# timed with its start. The stock face, at which the layouts have their own sizes, is first for
+# sans-serif whatever else is installed, so the clicks below land on the buttons.
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export DISPLAY=":$(head -n1 "$workdir/display")" XDG_RUNTIME_DIR=$workdir/runtime
+export FONTCONFIG_FILE=$project_root/tests/support/fonts.conf
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -63,6 +68,33 @@ printf 'first drawn window  assistant %8.2f ms   bare Qt %8.2f ms   ratio %s\n' 
     "$(column start-bare 1)" "$(ratio "$(column start-assistant 1)" "$(column start-bare 1)")"
 printf 'peak memory         assistant %8d KiB  bare Qt %8d KiB  ratio %s\n' "$(column start-assistant 2)" \
     "$(column start-bare 2)" "$(ratio "$(column start-assistant 2)" "$(column start-bare 2)")"
+
+echo "== the look at the window system before the application object exists, $runs starts each"
+look() { # LABEL: runs of the look, each in a fresh process as a start takes it; medians and ratio
+    local label=$1
+    for _ in $(seq "$runs"); do "$build/bench/platform_check" >>"$workdir/look-$label"; done
+    printf '%-28s look %7.1f us   bare connection %7.1f us   ratio %s   (%s, %s)\n' "$label" \
+        "$(column "look-$label" 1)" "$(column "look-$label" 2)" \
+        "$(ratio "$(column "look-$label" 1)" "$(column "look-$label" 2)")" \
+        "$(head -n1 "$workdir/look-$label" | cut -d' ' -f3)" "$(head -n1 "$workdir/look-$label" | cut -d' ' -f5)"
+}
+look "X11"
+# And on Wayland, under a headless KWin, which draws title bars, where one is installed.
+if [[ -x /usr/bin/kwin_wayland ]] && command -v dbus-run-session >/dev/null; then
+    mkdir -m 700 "$workdir/kwin-runtime"
+    # KWin takes its own platform plugin only when its executable is named kwin_wayland; a plain
+    # copy runs where the installed one's file capabilities are refused.
+    cp /usr/bin/kwin_wayland "$workdir/kwin_wayland"
+    export -f look column median ratio
+    export build workdir runs
+    XDG_RUNTIME_DIR=$workdir/kwin-runtime HOME=$workdir KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+        timeout 120 dbus-run-session -- bash -c '
+            "$workdir/kwin_wayland" --virtual --width 1280 --height 1024 --socket bench-kwin --no-lockscreen \
+                >"$workdir/kwin.log" 2>&1 &
+            for _ in $(seq 200); do [[ -S $XDG_RUNTIME_DIR/bench-kwin ]] && break; sleep 0.05; done
+            WAYLAND_DISPLAY=bench-kwin look "Wayland, KWin"
+            kill %1' 2>/dev/null || echo "(no headless KWin)"
+fi
 
 echo "== reader"
 "$build/bench/reader_throughput" "$runs"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the assistant and runs every test through CTest: the item reader, the widget tests on the
-# offscreen platform, the end-to-end tests in a private X server and under a headless Wayland
-# compositor, installing and packaging, and the code format; then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# offscreen platform, the end-to-end tests in a private X server, under a headless sway, GNOME Shell
+# and KWin and with the real Wine, installing and packaging, and the code format; then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the item reader's fuzzer for a minute. Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -10,7 +10,9 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages
     xvfb openbox xdotool xclip x11-utils util-linux file sway wtype grim dbus at-spi2-core man-db \
     desktop-file-utils appstream lintian devscripts clang-format clang libclang-rt-14-dev \
     fonts-noto-core fonts-cantarell fonts-liberation qt6-gtk-platformtheme \
-    wine wine64 gcc-mingw-w64-x86-64
+    wine wine64 gcc-mingw-w64-x86-64 \
+    gnome-shell xwayland kwin-wayland kwin-wayland-backend-virtual kwin-style-breeze breeze \
+    plasma-wayland-protocols libwayland-bin
 
 failed=()
 summary=$(mktemp)

@@ -357,6 +357,19 @@ void AssistantRun::unsetEnvironment(const QString& name)
     process_.setProcessEnvironment(environment);
 }
 
+void AssistantRun::useDesktop(const QProcessEnvironment& desktop)
+{
+    QProcessEnvironment environment = desktop;
+    environment.insert("PATH", tools_.path() + ':' + desktop.value("PATH"));
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("BROWSER");
+    // Under the sanitizers, stacks are unwound the slow way: the leak Mesa's EGL driver keeps for a
+    // native Wayland client is only seen to be Mesa's through frames without frame pointers.
+    if (environment.contains("ASAN_OPTIONS"))
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
+    process_.setProcessEnvironment(environment);
+}
+
 bool AssistantRun::launch(const QStringList& arguments)
 {
     process_.start(folder_.filePath("quillmoor-assistant"), arguments);

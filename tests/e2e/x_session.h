@@ -88,6 +88,9 @@ public:
     // Sets or takes away a variable of the assistant's environment; before start().
     void setEnvironment(const QString& name, const QString& value);
     void unsetEnvironment(const QString& name);
+    // Runs the assistant in a desktop's client environment, with the stand-in tools first on PATH
+    // and no platform chosen for Qt.
+    void useDesktop(const QProcessEnvironment& desktop);
     ~AssistantRun();
 
     QString folder() const { return folder_.path(); }

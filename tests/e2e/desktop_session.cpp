@@ -1,0 +1,431 @@
+#include "desktop_session.h"
+
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDBusUnixFileDescriptor>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace desktop {
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+}
+
+} // namespace
+
+Session::Session()
+{
+    QDir(folder_.path()).mkpath("runtime");
+    QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir(folder_.path()).mkpath("home");
+}
+
+Session::~Session()
+{
+    bus_.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("desktop-session"));
+    // The last started ends first: the desktop before its buses.
+    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
+        QProcess& process = **it;
+        if (process.state() == QProcess::NotRunning)
+            continue;
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+}
+
+QProcessEnvironment Session::baseEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XAUTHORITY",
+             "XDG_CURRENT_DESKTOP", "DBUS_SESSION_BUS_ADDRESS"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert("XDG_RUNTIME_DIR", path("runtime"));
+    environment.insert("HOME", path("home"));
+    if (!sessionBusAddress_.isEmpty())
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", sessionBusAddress_);
+    return environment;
+}
+
+QProcessEnvironment Session::clientEnvironment() const
+{
+    QProcessEnvironment environment = baseEnvironment();
+    environment.insert("WAYLAND_DISPLAY", waylandSocket_);
+    return environment;
+}
+
+QProcess& Session::spawn(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardOutputFile(path("desktop.log"), QIODevice::Append);
+    // A process the test starts ends when the test does, however it ends.
+    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process->start(program, arguments);
+    process->waitForStarted(10000);
+    processes_.push_back(std::move(process));
+    return *processes_.back();
+}
+
+bool Session::waitForFile(const QString& file, int timeoutMs) const
+{
+    return waitFor([&] { return QFileInfo::exists(file); }, timeoutMs);
+}
+
+QByteArray Session::log() const
+{
+    QFile file(path("desktop.log"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().right(6000) : QByteArray();
+}
+
+bool Session::startSessionBus()
+{
+    sessionBusAddress_ = "unix:path=" + path("session-bus");
+    spawn(
+        "dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=" + sessionBusAddress_}, baseEnvironment());
+    if (!waitForFile(path("session-bus")))
+        return false;
+    bus_ = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(sessionBusAddress_, QStringLiteral("desktop-session")));
+    return bus_->isConnected();
+}
+
+// ---- GNOME
+
+Gnome::Gnome()
+{
+    // GNOME Shell will not start without a system bus; this one serves it alone.
+    QFile config(path("system-bus.conf"));
+    config.open(QIODevice::WriteOnly);
+    config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                 "<busconfig><type>system</type><listen>unix:path="
+        + path("system-bus").toUtf8()
+        + "</listen><auth>EXTERNAL</auth>"
+          "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
+          "<allow send_type=\"method_call\"/><allow send_type=\"signal\"/>"
+          "<allow send_type=\"method_return\"/><allow send_type=\"error\"/>"
+          "<allow receive_type=\"method_call\"/><allow receive_type=\"signal\"/>"
+          "<allow receive_type=\"method_return\"/><allow receive_type=\"error\"/></policy></busconfig>\n");
+    config.close();
+    spawn("dbus-daemon", {"--nofork", "--nopidfile", "--config-file=" + path("system-bus.conf")}, baseEnvironment());
+    if (!waitForFile(path("system-bus")) || !startSessionBus())
+        return;
+
+    waylandSocket_ = "quillmoor-gnome";
+    QProcessEnvironment environment = baseEnvironment();
+    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + path("system-bus"));
+    QProcess& shell = spawn("gnome-shell",
+        {"--headless", "--wayland", "--virtual-monitor", "1280x1024", "--wayland-display", waylandSocket_},
+        environment);
+    if (!waitForFile(path("runtime/" + waylandSocket_)))
+        return;
+    // Its XWayland: the display whose lock file holds the shell's process id, and the authority
+    // file Mutter writes for it.
+    const QString pid = QString::number(shell.processId());
+    waitFor(
+        [&] {
+            for (const QFileInfo& lock : QDir("/tmp").entryInfoList({".X*-lock"}, QDir::Hidden | QDir::Files)) {
+                QFile file(lock.filePath());
+                if (file.open(QIODevice::ReadOnly) && QString::fromLatin1(file.readAll()).trimmed() == pid)
+                    xDisplay_ = ':' + lock.fileName().mid(2).section('-', 0, 0);
+            }
+            const QStringList authority
+                = QDir(path("runtime")).entryList({".mutter-Xwaylandauth.*"}, QDir::Hidden | QDir::Files);
+            if (!authority.isEmpty())
+                xAuthority_ = path("runtime/" + authority.first());
+            return !xDisplay_.isEmpty() && !xAuthority_.isEmpty();
+        },
+        20000);
+    if (xDisplay_.isEmpty())
+        return;
+
+    // Remote input: a remote desktop session with a screen cast linked to it, as a remote desktop
+    // client opens them.
+    QDBusInterface remote(
+        "org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", *bus_);
+    QDBusReply<QDBusObjectPath> session;
+    waitFor(
+        [&] {
+            session = remote.call("CreateSession");
+            return session.isValid();
+        },
+        20000);
+    if (!session.isValid())
+        return;
+    remoteDesktop_ = session.value().path();
+    QDBusInterface properties(
+        "org.gnome.Mutter.RemoteDesktop", remoteDesktop_, "org.freedesktop.DBus.Properties", *bus_);
+    const QDBusReply<QDBusVariant> id
+        = properties.call("Get", QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), QStringLiteral("SessionId"));
+    QDBusInterface cast(
+        "org.gnome.Mutter.ScreenCast", "/org/gnome/Mutter/ScreenCast", "org.gnome.Mutter.ScreenCast", *bus_);
+    const QDBusReply<QDBusObjectPath> linked
+        = cast.call("CreateSession", QVariantMap{{"remote-desktop-session-id", id.value().variant().toString()}});
+    QDBusInterface start(
+        "org.gnome.Mutter.RemoteDesktop", remoteDesktop_, "org.gnome.Mutter.RemoteDesktop.Session", *bus_);
+    if (!linked.isValid() || !start.call("Start").errorMessage().isEmpty())
+        return;
+    // The first key after the start is lost: one that does nothing. Then Escape leaves the
+    // overview the shell opens with.
+    keys({"Shift_L"});
+    QTest::qWait(500);
+    keys({"Escape"});
+    QTest::qWait(1000);
+    // Whoever owns this name may take screenshots.
+    bus_->registerService("org.gnome.Screenshot");
+    ready_ = true;
+}
+
+Gnome::~Gnome() = default;
+
+QProcessEnvironment Gnome::clientEnvironment() const
+{
+    QProcessEnvironment environment = Session::clientEnvironment();
+    environment.insert("DISPLAY", xDisplay_);
+    environment.insert("XAUTHORITY", xAuthority_);
+    environment.insert("XDG_CURRENT_DESKTOP", "GNOME");
+    environment.insert("XDG_SESSION_TYPE", "wayland");
+    return environment;
+}
+
+void Gnome::keysym(quint32 symbol, bool pressed)
+{
+    QDBusInterface session(
+        "org.gnome.Mutter.RemoteDesktop", remoteDesktop_, "org.gnome.Mutter.RemoteDesktop.Session", *bus_);
+    session.call("NotifyKeyboardKeysym", symbol, pressed);
+}
+
+namespace {
+
+// X keysyms of the keys the tests press.
+quint32 keysymOf(const QString& name)
+{
+    static const QMap<QString, quint32> symbols{{"Tab", 0xff09}, {"Return", 0xff0d}, {"Escape", 0xff1b},
+        {"space", 0x20}, {"Right", 0xff53}, {"Left", 0xff51}, {"End", 0xff57}, {"Home", 0xff50}, {"F4", 0xffc1},
+        {"Shift_L", 0xffe1}, {"alt", 0xffe9}, {"super", 0xffeb}};
+    return symbols.value(name);
+}
+
+} // namespace
+
+void Gnome::keys(const QStringList& names)
+{
+    for (const QString& name : names) {
+        const QStringList parts = name.split('+');
+        for (const QString& part : parts)
+            keysym(keysymOf(part), true);
+        for (auto it = parts.crbegin(); it != parts.crend(); ++it)
+            keysym(keysymOf(*it), false);
+        QTest::qWait(150);
+    }
+}
+
+QImage Gnome::screenshot()
+{
+    QDBusInterface shell("org.gnome.Shell", "/org/gnome/Shell/Screenshot", "org.gnome.Shell.Screenshot", *bus_);
+    const QString file = path("screenshot.png");
+    QFile::remove(file);
+    shell.call("Screenshot", false, false, file);
+    return QImage(file);
+}
+
+// ---- KWin
+
+KWin::KWin(bool withXWayland)
+{
+    if (!startSessionBus())
+        return;
+    // KWin takes its own platform plugin only when its executable is named kwin_wayland.
+    const QString kwin = path("kwin_wayland");
+    QFile::copy("/usr/bin/kwin_wayland", kwin);
+    QFile::setPermissions(kwin, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    waylandSocket_ = "quillmoor-kwin";
+    QProcessEnvironment environment = baseEnvironment();
+    environment.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
+    environment.insert("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
+    environment.insert("QT_LOGGING_RULES", "kwin_scripting.debug=true");
+    QStringList arguments{
+        "--virtual", "--width", "1280", "--height", "1024", "--socket", waylandSocket_, "--no-lockscreen"};
+    if (withXWayland)
+        arguments << "--xwayland";
+    spawn(kwin, arguments, environment);
+    if (!waitForFile(path("runtime/" + waylandSocket_)))
+        return;
+    if (withXWayland) {
+        waitFor(
+            [&] {
+                const QRegularExpression display("DISPLAY=(:\\d+)");
+                const QRegularExpressionMatch match = display.match(QString::fromUtf8(log()));
+                xDisplay_ = match.captured(1);
+                return !xDisplay_.isEmpty();
+            },
+            1000);
+    }
+    QDBusInterface scripting("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", *bus_);
+    ready_ = waitFor([&] { return scripting.isValid(); }, 20000);
+}
+
+KWin::~KWin() = default;
+
+QProcessEnvironment KWin::clientEnvironment() const
+{
+    QProcessEnvironment environment = Session::clientEnvironment();
+    if (!xDisplay_.isEmpty())
+        environment.insert("DISPLAY", xDisplay_);
+    environment.insert("XDG_CURRENT_DESKTOP", "KDE");
+    environment.insert("XDG_SESSION_TYPE", "wayland");
+    return environment;
+}
+
+QString KWin::runScript(const QString& body)
+{
+    // The script prints its answer on one line, which KWin writes into its log.
+    const QString marker = QStringLiteral("quillmoor-answer-%1").arg(++scripts_);
+    const QString file = path(marker + ".js");
+    QFile script(file);
+    script.open(QIODevice::WriteOnly);
+    script.write(body.arg(marker).toUtf8());
+    script.close();
+    QDBusInterface scripting("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", *bus_);
+    const QDBusReply<int> id = scripting.call("loadScript", file, marker);
+    if (!id.isValid())
+        return {};
+    QDBusInterface loaded("org.kde.KWin", '/' + QString::number(id.value()), "org.kde.kwin.Script", *bus_);
+    loaded.call("run");
+    QString answer;
+    waitFor(
+        [&] {
+            const QString written = QString::fromUtf8(log());
+            const int at = written.lastIndexOf(marker + ' ');
+            if (at < 0)
+                return false;
+            answer = written.mid(at + marker.size() + 1).section('\n', 0, 0);
+            return true;
+        },
+        5000);
+    scripting.call("unloadScript", marker);
+    return answer;
+}
+
+QJsonArray KWin::windows()
+{
+    const QString answer = runScript(QStringLiteral(R"(
+var out = [];
+var list = workspace.clientList();
+for (var i = 0; i < list.length; ++i) {
+    var c = list[i];
+    var g = function(r) { return [r.x, r.y, r.width, r.height]; };
+    out.push({caption: c.caption, frame: g(c.frameGeometry), client: g(c.bufferGeometry), noBorder: c.noBorder,
+              maximizable: c.maximizable, minimizable: c.minimizable, closeable: c.closeable,
+              resizeable: c.resizeable, skipTaskbar: c.skipTaskbar, active: c.active,
+              desktopFileName: c.desktopFileName});
+}
+print("%1 " + JSON.stringify(out));
+)"));
+    return QJsonDocument::fromJson(answer.toUtf8()).array();
+}
+
+void KWin::activate(const QString& caption)
+{
+    runScript(QStringLiteral(R"(
+var list = workspace.clientList();
+for (var i = 0; i < list.length; ++i)
+    if (list[i].caption === %2)
+        workspace.activeClient = list[i];
+print("%1 done");
+)")
+                  .arg(QStringLiteral("%1"),
+                      QString::fromUtf8(QJsonDocument(QJsonArray{caption}).toJson(QJsonDocument::Compact))
+                          .mid(1)
+                          .chopped(1)));
+}
+
+namespace {
+
+// Linux key codes of the keys the tests press.
+int keyCodeOf(const QString& name)
+{
+    static const QMap<QString, int> codes{{"Escape", 1}, {"Tab", 15}, {"Return", 28}, {"space", 57}, {"alt", 56},
+        {"F4", 62}, {"Home", 102}, {"Left", 105}, {"Right", 106}, {"End", 107}};
+    return codes.value(name);
+}
+
+} // namespace
+
+void KWin::keys(const QStringList& names)
+{
+    QStringList codes;
+    for (const QString& name : names) {
+        const QStringList parts = name.split('+');
+        if (parts.size() == 1) {
+            codes << QString::number(keyCodeOf(name));
+            continue;
+        }
+        for (const QString& part : parts.mid(0, parts.size() - 1))
+            codes << '+' + QString::number(keyCodeOf(part));
+        codes << QString::number(keyCodeOf(parts.last()));
+        for (const QString& part : parts.mid(0, parts.size() - 1))
+            codes << '-' + QString::number(keyCodeOf(part));
+    }
+    QProcess tool;
+    tool.setProcessEnvironment(clientEnvironment());
+    tool.start(FAKE_KEYS, codes);
+    tool.waitForFinished(10000);
+    QTest::qWait(200);
+}
+
+QImage KWin::screenshot()
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return {};
+    QDBusInterface shots("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", *bus_);
+    const QDBusReply<QVariantMap> reply = shots.call("CaptureArea", 0, 0, 1280u, 1024u,
+        QVariantMap{{"include-cursor", false}, {"native-resolution", true}},
+        QVariant::fromValue(QDBusUnixFileDescriptor(fds[1])));
+    ::close(fds[1]);
+    QByteArray bytes;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
+    ::close(fds[0]);
+    if (!reply.isValid())
+        return {};
+    const QVariantMap facts = reply.value();
+    const int width = facts.value("width").toInt();
+    const int height = facts.value("height").toInt();
+    const int stride = facts.value("stride").toInt();
+    const auto format = static_cast<QImage::Format>(facts.value("format").toInt());
+    if (bytes.size() < qsizetype(stride) * height)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(bytes.constData()), width, height, stride, format).copy();
+}
+
+} // namespace desktop
