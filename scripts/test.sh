@@ -11,7 +11,7 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages
     desktop-file-utils appstream lintian devscripts clang-format clang libclang-rt-14-dev \
     fonts-noto-core fonts-cantarell fonts-liberation qt6-gtk-platformtheme \
     wine wine64 gcc-mingw-w64-x86-64 \
-    gnome-shell xwayland kwin-wayland kwin-wayland-backend-virtual kwin-style-breeze breeze \
+    gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
     plasma-wayland-protocols libwayland-bin
 
 failed=()

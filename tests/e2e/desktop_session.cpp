@@ -1,5 +1,7 @@
 #include "desktop_session.h"
 
+#include "x_session.h"
+
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
@@ -18,22 +20,6 @@
 #include <unistd.h>
 
 namespace desktop {
-
-namespace {
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        if (condition())
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-}
-
-} // namespace
 
 Session::Session()
 {
@@ -95,13 +81,35 @@ QProcess& Session::spawn(const QString& program, const QStringList& arguments, c
 
 bool Session::waitForFile(const QString& file, int timeoutMs) const
 {
-    return waitFor([&] { return QFileInfo::exists(file); }, timeoutMs);
+    return waitUntil([&] { return QFileInfo::exists(file); }, timeoutMs);
 }
 
 QByteArray Session::log() const
 {
     QFile file(path("desktop.log"));
     return file.open(QIODevice::ReadOnly) ? file.readAll().right(6000) : QByteArray();
+}
+
+bool Session::findXWayland(qint64 desktopPid)
+{
+    // The display whose lock file holds the desktop's process id, and the authority file it wrote
+    // into the runtime folder.
+    const QString pid = QString::number(desktopPid);
+    waitUntil(
+        [&] {
+            for (const QFileInfo& lock : QDir("/tmp").entryInfoList({".X*-lock"}, QDir::Hidden | QDir::Files)) {
+                QFile file(lock.filePath());
+                if (file.open(QIODevice::ReadOnly) && QString::fromLatin1(file.readAll()).trimmed() == pid)
+                    xDisplay_ = ':' + lock.fileName().mid(2).section('-', 0, 0);
+            }
+            const QStringList authority
+                = QDir(path("runtime")).entryList({".mutter-Xwaylandauth.*", "xauth_*"}, QDir::Hidden | QDir::Files);
+            if (!authority.isEmpty())
+                xAuthority_ = path("runtime/" + authority.first());
+            return !xDisplay_.isEmpty() && !xAuthority_.isEmpty();
+        },
+        20000);
+    return !xDisplay_.isEmpty();
 }
 
 bool Session::startSessionBus()
@@ -146,24 +154,7 @@ Gnome::Gnome()
         environment);
     if (!waitForFile(path("runtime/" + waylandSocket_)))
         return;
-    // Its XWayland: the display whose lock file holds the shell's process id, and the authority
-    // file Mutter writes for it.
-    const QString pid = QString::number(shell.processId());
-    waitFor(
-        [&] {
-            for (const QFileInfo& lock : QDir("/tmp").entryInfoList({".X*-lock"}, QDir::Hidden | QDir::Files)) {
-                QFile file(lock.filePath());
-                if (file.open(QIODevice::ReadOnly) && QString::fromLatin1(file.readAll()).trimmed() == pid)
-                    xDisplay_ = ':' + lock.fileName().mid(2).section('-', 0, 0);
-            }
-            const QStringList authority
-                = QDir(path("runtime")).entryList({".mutter-Xwaylandauth.*"}, QDir::Hidden | QDir::Files);
-            if (!authority.isEmpty())
-                xAuthority_ = path("runtime/" + authority.first());
-            return !xDisplay_.isEmpty() && !xAuthority_.isEmpty();
-        },
-        20000);
-    if (xDisplay_.isEmpty())
+    if (!findXWayland(shell.processId()))
         return;
 
     // Remote input: a remote desktop session with a screen cast linked to it, as a remote desktop
@@ -171,7 +162,7 @@ Gnome::Gnome()
     QDBusInterface remote(
         "org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", *bus_);
     QDBusReply<QDBusObjectPath> session;
-    waitFor(
+    waitUntil(
         [&] {
             session = remote.call("CreateSession");
             return session.isValid();
@@ -275,21 +266,13 @@ KWin::KWin(bool withXWayland)
         "--virtual", "--width", "1280", "--height", "1024", "--socket", waylandSocket_, "--no-lockscreen"};
     if (withXWayland)
         arguments << "--xwayland";
-    spawn(kwin, arguments, environment);
+    QProcess& kwinProcess = spawn(kwin, arguments, environment);
     if (!waitForFile(path("runtime/" + waylandSocket_)))
         return;
-    if (withXWayland) {
-        waitFor(
-            [&] {
-                const QRegularExpression display("DISPLAY=(:\\d+)");
-                const QRegularExpressionMatch match = display.match(QString::fromUtf8(log()));
-                xDisplay_ = match.captured(1);
-                return !xDisplay_.isEmpty();
-            },
-            1000);
-    }
+    if (withXWayland && !findXWayland(kwinProcess.processId()))
+        return;
     QDBusInterface scripting("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", *bus_);
-    ready_ = waitFor([&] { return scripting.isValid(); }, 20000);
+    ready_ = waitUntil([&] { return scripting.isValid(); }, 20000);
 }
 
 KWin::~KWin() = default;
@@ -297,8 +280,10 @@ KWin::~KWin() = default;
 QProcessEnvironment KWin::clientEnvironment() const
 {
     QProcessEnvironment environment = Session::clientEnvironment();
-    if (!xDisplay_.isEmpty())
+    if (!xDisplay_.isEmpty()) {
         environment.insert("DISPLAY", xDisplay_);
+        environment.insert("XAUTHORITY", xAuthority_);
+    }
     environment.insert("XDG_CURRENT_DESKTOP", "KDE");
     environment.insert("XDG_SESSION_TYPE", "wayland");
     return environment;
@@ -320,7 +305,7 @@ QString KWin::runScript(const QString& body)
     QDBusInterface loaded("org.kde.KWin", '/' + QString::number(id.value()), "org.kde.kwin.Script", *bus_);
     loaded.call("run");
     QString answer;
-    waitFor(
+    waitUntil(
         [&] {
             const QString written = QString::fromUtf8(log());
             const int at = written.lastIndexOf(marker + ' ');

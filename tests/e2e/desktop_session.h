@@ -43,11 +43,15 @@ protected:
     QProcessEnvironment baseEnvironment() const;
     QString path(const QString& name) const { return folder_.filePath(name); }
     bool waitForFile(const QString& file, int timeoutMs = 20000) const;
+    // Finds the XWayland that the desktop with this process id started.
+    bool findXWayland(qint64 desktopPid);
 
     QTemporaryDir folder_;
     QString sessionBusAddress_;
     std::unique_ptr<QDBusConnection> bus_;
     QString waylandSocket_;
+    QString xDisplay_;
+    QString xAuthority_;
     bool ready_ = false;
 
 private:
@@ -71,8 +75,6 @@ private:
     void keysym(quint32 symbol, bool pressed);
 
     QString remoteDesktop_;
-    QString xDisplay_;
-    QString xAuthority_;
 };
 
 // A plain copy of kwin_wayland --virtual (the installed one carries file capabilities that a
@@ -91,11 +93,11 @@ public:
     // Makes the window with this caption the active one.
     void activate(const QString& caption);
     QString xDisplay() const { return xDisplay_; }
+    QString xAuthority() const { return xAuthority_; }
 
 private:
     QString runScript(const QString& body);
 
-    QString xDisplay_;
     int scripts_ = 0;
 };
 

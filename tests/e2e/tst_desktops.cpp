@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 using namespace titles;
@@ -140,28 +142,89 @@ private slots:
     void kwinColourHelperFromTheKeyboard();
     void kwinQuitRuleEndsWithStatusZero();
 
+    void cleanup();
+
 private:
-    // Points the X11 tools of the test at the desktop's XWayland.
-    void useXServer(const desktop::Gnome& gnome);
+    // A fresh GNOME Shell with the assistant started in it, the X11 tools of the test pointed at
+    // its XWayland; the main window's id, 0 if any of it failed.
+    quint64 startInGnome(const QStringList& environment = {});
+    // A fresh KWin with the assistant started in it; whether its main window came.
+    bool startInKWin(bool withXWayland = false);
+    // From the main window, opens the colour helper, as its focused first button does.
+    quint64 openColourHelperInGnome(quint64 menu);
+    Shown openColourHelperInKWin();
+
+    std::unique_ptr<desktop::Gnome> gnome_;
+    std::unique_ptr<desktop::KWin> kwin_;
+    std::unique_ptr<AssistantRun> run_;
 };
 
 void TestDesktops::initTestCase() { QVERIFY(QDir().mkpath(E2E_ARTIFACTS)); }
 
-void TestDesktops::useXServer(const desktop::Gnome& gnome)
+// The assistant ends before its desktop does.
+void TestDesktops::cleanup()
 {
-    qputenv("DISPLAY", gnome.xDisplay().toLocal8Bit());
-    qputenv("XAUTHORITY", gnome.xAuthority().toLocal8Bit());
+    run_.reset();
+    gnome_.reset();
+    kwin_.reset();
+}
+
+quint64 TestDesktops::startInGnome(const QStringList& environment)
+{
+    gnome_ = std::make_unique<desktop::Gnome>();
+    if (!gnome_->isReady()) {
+        qWarning("GNOME Shell did not come up:\n%s", gnome_->log().constData());
+        return 0;
+    }
+    qputenv("DISPLAY", gnome_->xDisplay().toLocal8Bit());
+    qputenv("XAUTHORITY", gnome_->xAuthority().toLocal8Bit());
+    run_ = std::make_unique<AssistantRun>();
+    run_->useDesktop(gnome_->clientEnvironment());
+    for (const QString& setting : environment)
+        run_->setEnvironment(setting.section('=', 0, 0), setting.section('=', 1));
+    if (!environment.isEmpty())
+        return run_->launch() ? 1 : 0;
+    const quint64 menu = run_->start();
+    if (!menu)
+        qWarning("no main window:\n%s", (run_->standardError() + gnome_->log()).constData());
+    return menu;
+}
+
+bool TestDesktops::startInKWin(bool withXWayland)
+{
+    kwin_ = std::make_unique<desktop::KWin>(withXWayland);
+    if (!kwin_->isReady()) {
+        qWarning("KWin did not come up:\n%s", kwin_->log().constData());
+        return false;
+    }
+    run_ = std::make_unique<AssistantRun>();
+    run_->useDesktop(kwin_->clientEnvironment());
+    if (!run_->launch() || kwinWindow(*kwin_, kMain).title.isEmpty()) {
+        qWarning("no main window:\n%s", (run_->standardError() + kwin_->log()).constData());
+        return false;
+    }
+    return true;
+}
+
+quint64 TestDesktops::openColourHelperInGnome(quint64 menu)
+{
+    x11::activate(menu);
+    gnome_->keys({"space"});
+    return x11::waitForWindow(kHelper);
+}
+
+Shown TestDesktops::openColourHelperInKWin()
+{
+    kwin_->activate(kMain);
+    kwin_->keys({"space"});
+    return kwinWindow(*kwin_, kHelper);
 }
 
 void TestDesktops::gnomeFramesEveryWindowOnXWayland()
 {
-    desktop::Gnome gnome;
-    QVERIFY2(gnome.isReady(), gnome.log().constData());
-    useXServer(gnome);
-    AssistantRun run;
-    run.useDesktop(gnome.clientEnvironment());
-    const quint64 menu = run.start();
-    QVERIFY2(menu, (run.standardError() + gnome.log()).constData());
+    const quint64 menu = startInGnome();
+    QVERIFY(menu);
+    desktop::Gnome& gnome = *gnome_;
     const Shown main = onXWayland(menu);
     QVERIFY(main.framedByDesktop);
     QCOMPARE(main.title, kMain);
@@ -189,87 +252,63 @@ void TestDesktops::gnomeFramesEveryWindowOnXWayland()
     gnome.screenshot().save(artifact("gnome-screen"));
 }
 
+// The red bar has the focus: End takes it to 255, and the swatch is red; Left takes one away.
 void TestDesktops::gnomeColourHelperFromTheKeyboard()
 {
-    desktop::Gnome gnome;
-    QVERIFY2(gnome.isReady(), gnome.log().constData());
-    useXServer(gnome);
-    AssistantRun run;
-    run.useDesktop(gnome.clientEnvironment());
-    const quint64 menu = run.start();
+    const quint64 menu = startInGnome();
     QVERIFY(menu);
-    x11::activate(menu);
-    gnome.keys({"space"});
-    const quint64 helper = x11::waitForWindow(kHelper);
+    const quint64 helper = openColourHelperInGnome(menu);
     QVERIFY(helper);
-    // The red bar has the focus: End takes it to 255, and the swatch is red.
-    gnome.keys({"End"});
-    QTest::qWait(300);
+    gnome_->keys({"End"});
     const QPoint middle = swatchMiddle(x11::clientGeometry(helper));
-    QTRY_COMPARE_WITH_TIMEOUT(gnome.screenshot().pixelColor(middle), QColor(255, 0, 0), 5000);
-    gnome.keys({"Left"});
-    QTRY_COMPARE_WITH_TIMEOUT(gnome.screenshot().pixelColor(middle), QColor(254, 0, 0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(gnome_->screenshot().pixelColor(middle), QColor(255, 0, 0), 5000);
+    gnome_->keys({"Left"});
+    QTRY_COMPARE_WITH_TIMEOUT(gnome_->screenshot().pixelColor(middle), QColor(254, 0, 0), 5000);
 }
 
+// The main window closed beside the colour helper: the program goes on; the helper closed too, it
+// ends with status 0.
 void TestDesktops::gnomeQuitRuleEndsWithStatusZero()
 {
-    desktop::Gnome gnome;
-    QVERIFY2(gnome.isReady(), gnome.log().constData());
-    useXServer(gnome);
-    AssistantRun run;
-    run.useDesktop(gnome.clientEnvironment());
-    const quint64 menu = run.start();
+    const quint64 menu = startInGnome();
     QVERIFY(menu);
+    QVERIFY(openColourHelperInGnome(menu));
     x11::activate(menu);
-    gnome.keys({"space"});
-    QVERIFY(x11::waitForWindow(kHelper));
-    // The main window closed beside the colour helper: the program goes on; the helper closed too,
-    // it ends.
-    x11::activate(menu);
-    gnome.keys({"alt+F4"});
+    gnome_->keys({"alt+F4"});
     QVERIFY(x11::waitForNoWindow(kMain));
-    QVERIFY(run.isRunning());
+    QVERIFY(run_->isRunning());
     x11::activate(x11::waitForWindow(kHelper));
-    gnome.keys({"alt+F4"});
-    const int status = run.waitForExit();
-    QVERIFY2(status == 0, run.standardError().right(3000).constData());
+    gnome_->keys({"alt+F4"});
+    const int status = run_->waitForExit();
+    QVERIFY2(status == 0, run_->standardError().right(3000).constData());
 }
 
 // Asked for Wayland by name, the assistant stays on Wayland, and Qt draws the title bars.
 void TestDesktops::gnomeUsersChoiceOfWaylandStands()
 {
-    desktop::Gnome gnome;
-    QVERIFY2(gnome.isReady(), gnome.log().constData());
-    useXServer(gnome);
-    AssistantRun run;
-    run.useDesktop(gnome.clientEnvironment());
-    run.setEnvironment("QT_QPA_PLATFORM", "wayland");
-    QVERIFY(run.launch());
+    QVERIFY(startInGnome({"QT_QPA_PLATFORM=wayland"}));
     QTest::qWait(3000);
-    QVERIFY2(run.isRunning(), run.standardError().constData());
+    QVERIFY2(run_->isRunning(), run_->standardError().constData());
     QVERIFY(x11::windowsTitled(kMain).isEmpty());
-    gnome.screenshot().save(artifact("gnome-forced-wayland"));
+    gnome_->screenshot().save(artifact("gnome-forced-wayland"));
 }
 
+// With XWayland there too, to show that the assistant stays on Wayland where KWin decorates.
 void TestDesktops::kwinFramesEveryNativeWindow()
 {
-    // With XWayland there too, to show that the assistant stays on Wayland where KWin decorates.
-    desktop::KWin kwin(true);
-    QVERIFY2(kwin.isReady(), kwin.log().constData());
-    AssistantRun run;
-    run.useDesktop(kwin.clientEnvironment());
-    QVERIFY(run.launch());
+    QVERIFY(startInKWin(true));
+    desktop::KWin& kwin = *kwin_;
     const Shown main = kwinWindow(kwin, kMain);
-    QVERIFY2(!main.title.isEmpty(), (run.standardError() + kwin.log()).constData());
     QVERIFY(main.framedByDesktop);
     QVERIFY(!main.maximizable);
     QVERIFY(main.minimizable);
     QVERIFY(!main.skipsTaskbar);
     checkMainClientArea(main.client.size(), QFont("Sans Serif", 9));
-    if (!kwin.xDisplay().isEmpty()) {
-        qputenv("DISPLAY", kwin.xDisplay().toLocal8Bit());
-        QVERIFY2(x11::windowsTitled(kMain).isEmpty(), "the assistant went to XWayland");
-    }
+    QVERIFY2(!kwin.xDisplay().isEmpty(), "KWin started no XWayland");
+    qputenv("DISPLAY", kwin.xDisplay().toLocal8Bit());
+    qputenv("XAUTHORITY", kwin.xAuthority().toLocal8Bit());
+    QVERIFY2(!x11::run("xdpyinfo", {}).isEmpty(), "KWin's XWayland does not answer");
+    QVERIFY2(x11::windowsTitled(kMain).isEmpty(), "the assistant went to XWayland");
     QTest::qWait(300);
     kwin.screenshot().copy(main.client.adjusted(-30, -60, 30, 30)).save(artifact("kwin-main"));
 
@@ -292,42 +331,28 @@ void TestDesktops::kwinFramesEveryNativeWindow()
 
 void TestDesktops::kwinColourHelperFromTheKeyboard()
 {
-    desktop::KWin kwin;
-    QVERIFY2(kwin.isReady(), kwin.log().constData());
-    AssistantRun run;
-    run.useDesktop(kwin.clientEnvironment());
-    QVERIFY(run.launch());
-    QVERIFY(!kwinWindow(kwin, kMain).title.isEmpty());
-    kwin.activate(kMain);
-    kwin.keys({"space"});
-    const Shown helper = kwinWindow(kwin, kHelper);
+    QVERIFY(startInKWin());
+    const Shown helper = openColourHelperInKWin();
     QVERIFY(!helper.title.isEmpty());
-    kwin.keys({"End"});
+    kwin_->keys({"End"});
     const QPoint middle = swatchMiddle(helper.client);
-    QTRY_COMPARE_WITH_TIMEOUT(kwin.screenshot().pixelColor(middle), QColor(255, 0, 0), 5000);
-    kwin.keys({"Left"});
-    QTRY_COMPARE_WITH_TIMEOUT(kwin.screenshot().pixelColor(middle), QColor(254, 0, 0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(kwin_->screenshot().pixelColor(middle), QColor(255, 0, 0), 5000);
+    kwin_->keys({"Left"});
+    QTRY_COMPARE_WITH_TIMEOUT(kwin_->screenshot().pixelColor(middle), QColor(254, 0, 0), 5000);
 }
 
 void TestDesktops::kwinQuitRuleEndsWithStatusZero()
 {
-    desktop::KWin kwin;
-    QVERIFY2(kwin.isReady(), kwin.log().constData());
-    AssistantRun run;
-    run.useDesktop(kwin.clientEnvironment());
-    QVERIFY(run.launch());
-    QVERIFY(!kwinWindow(kwin, kMain).title.isEmpty());
-    kwin.activate(kMain);
-    kwin.keys({"space"});
-    QVERIFY(!kwinWindow(kwin, kHelper).title.isEmpty());
-    kwin.activate(kMain);
-    kwin.keys({"alt+F4"});
-    QVERIFY(waitUntil([&] { return kwinWindow(kwin, kMain, 200).title.isEmpty(); }, 10000));
-    QVERIFY(run.isRunning());
-    kwin.activate(kHelper);
-    kwin.keys({"alt+F4"});
-    const int status = run.waitForExit();
-    QVERIFY2(status == 0, run.standardError().right(3000).constData());
+    QVERIFY(startInKWin());
+    QVERIFY(!openColourHelperInKWin().title.isEmpty());
+    kwin_->activate(kMain);
+    kwin_->keys({"alt+F4"});
+    QVERIFY(waitUntil([&] { return kwinWindow(*kwin_, kMain, 200).title.isEmpty(); }, 10000));
+    QVERIFY(run_->isRunning());
+    kwin_->activate(kHelper);
+    kwin_->keys({"alt+F4"});
+    const int status = run_->waitForExit();
+    QVERIFY2(status == 0, run_->standardError().right(3000).constData());
 }
 
 QTEST_MAIN(TestDesktops)
