@@ -87,7 +87,8 @@ if [[ -x /usr/bin/kwin_wayland ]] && command -v dbus-run-session >/dev/null; the
     cp /usr/bin/kwin_wayland "$workdir/kwin_wayland"
     export -f look column median ratio
     export build workdir runs
-    XDG_RUNTIME_DIR=$workdir/kwin-runtime HOME=$workdir KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+    # KWin is kept off the benchmarks' X server.
+    env -u DISPLAY XDG_RUNTIME_DIR=$workdir/kwin-runtime HOME=$workdir KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
         timeout 120 dbus-run-session -- bash -c '
             "$workdir/kwin_wayland" --virtual --width 1280 --height 1024 --socket bench-kwin --no-lockscreen \
                 >"$workdir/kwin.log" 2>&1 &
