@@ -4,20 +4,35 @@
 # touched), under a private X server; presses "Quillmoor Help" and checks that the help window comes
 # up with the file beside the real executable, not a failure report.
 #   start_through_link.sh ROOT
+# (It runs itself inside the X server as: start_through_link.sh --inside ROOT COMMAND FOLDER.)
 set -euo pipefail
 root=$1
 here=$(cd "$(dirname "$0")" && pwd)
 if [[ ${1:-} != --inside ]]; then
+    # A root folder that is no mount point (a chroot) cannot be made private to a namespace: there
+    # the same start is made through a link of the same kind into the installed root instead.
+    if ! unshare --mount true 2>/dev/null; then
+        echo "no private mount namespace here; starting through a link to $root/opt/quillmoor instead"
+        links=$(mktemp -d)
+        trap 'rm -rf "$links"' EXIT
+        ln -s "$root/opt/quillmoor/quillmoor-assistant" "$links/quillmoor-assistant"
+        "$here/../../scripts/with_x_server.sh" "$here/start_through_link.sh" --inside "$root" \
+            "$links/quillmoor-assistant" "$root/opt/quillmoor"
+        exit
+    fi
     exec unshare --mount bash -c '
         mount --make-rprivate / &&
         mount -t tmpfs tmpfs /opt && mkdir /opt/quillmoor &&
         mount --bind "$1/opt/quillmoor" /opt/quillmoor &&
-        exec "$2/../../scripts/with_x_server.sh" "$2/start_through_link.sh" --inside "$1"' _ "$root" "$here"
+        exec "$2/../../scripts/with_x_server.sh" "$2/start_through_link.sh" --inside "$1" \
+            "$1/usr/bin/quillmoor-assistant" /opt/quillmoor' _ "$root" "$here"
 fi
 root=$2
+link=$3 # the command to start
+folder=$4 # where its real executable lies
 fail() { echo "FAIL: $*" >&2; exit 1; }
 cd /
-"$root/usr/bin/quillmoor-assistant" 2>"$XDG_RUNTIME_DIR/stderr" &
+"$link" 2>"$XDG_RUNTIME_DIR/stderr" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 wait_for() { # TITLE: the window's id, once it is on screen
@@ -32,5 +47,5 @@ menu=$(wait_for "Quillmoor Assistant - Main Menu") || fail "no main window: $(ca
 xdotool windowactivate --sync "$menu" key --delay 60 Tab Tab Tab Tab space
 wait_for "Quillmoor Assistant - Quillmoor Help" >/dev/null \
     || fail "no help window: $(cat "$XDG_RUNTIME_DIR/stderr")"
-[[ $(readlink /proc/$pid/exe) == /opt/quillmoor/quillmoor-assistant ]] || fail "not the installed executable"
-echo "started through $root/usr/bin/quillmoor-assistant, it read /opt/quillmoor/helptext.txt"
+[[ $(readlink /proc/$pid/exe) == "$folder/quillmoor-assistant" ]] || fail "not the installed executable"
+echo "started through $link, it read $folder/helptext.txt"
