@@ -102,16 +102,14 @@ void TestAccessibility::everyWindowIsAWindowWithItsTitle()
     const quint64 menu = run.start();
     QVERIFY(menu);
     // Every window open, each from the main window's buttons.
-    const QRect client = x11::clientGeometry(menu);
-    const QPoint layout = client.topLeft() + QPoint(0, client.height() - 206);
     const struct {
         QPoint button;
         QString title;
-    } buttons[] = {{{104 + 48, 136 + 28}, kHelper}, {{328 + 40, 16 + 40}, kAbout}, {{328 + 40, 112 + 40}, kHelp},
-        {{216 + 48, 136 + 28}, kDefaults}};
+    } buttons[] = {{mainButtons::kColorHelper, kHelper}, {mainButtons::kAbout, kAbout}, {mainButtons::kHelp, kHelp},
+        {mainButtons::kDefaults, kDefaults}};
     for (const auto& b : buttons) {
         x11::activate(menu);
-        x11::clickAt(layout + b.button);
+        x11::clickAt(x11::onScreen(menu, 206, b.button));
         QVERIFY2(x11::waitForWindow(b.title), qPrintable(b.title));
     }
 

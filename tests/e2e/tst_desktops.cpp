@@ -115,8 +115,7 @@ void checkFrame(const Shown& shown, const Opening& opening, TaskBarHint hint)
 // bar above the layout.
 void checkMainClientArea(const QSize& client, const QFont& desktopFont)
 {
-    const double drawnFor = std::max(14.0, QFontMetricsF(QFont("DejaVu Sans", 9)).height());
-    const double scale = std::max(1.0, QFontMetricsF(desktopFont).height() / drawnFor);
+    const double scale = layoutScale(desktopFont);
     qInfo("the main window's client area: %d x %d, at %.3f times the layout", client.width(), client.height(), scale);
     QCOMPARE(client.width(), qRound(418 * scale));
     const int menuBar = client.height() - qRound(206 * scale);

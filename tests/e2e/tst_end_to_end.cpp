@@ -13,14 +13,6 @@ namespace {
 
 using namespace titles;
 
-// A window whose client area holds a menu bar above a layout of this height: where a point of
-// the layout, in pixels, lies on the screen.
-QPoint onScreen(quint64 window, int layoutHeight, QPoint inLayout)
-{
-    const QRect client = x11::clientGeometry(window);
-    return client.topLeft() + QPoint(0, client.height() - layoutHeight) + inLayout;
-}
-
 // Where a menu's title lies in a menu bar holding these menus. The test draws with the same
 // style and fonts as the assistant, so a menu bar of its own has the same geometry.
 QPoint menuTitle(quint64 window, const QStringList& menus, int index)
@@ -40,11 +32,11 @@ void chooseMenuItem(quint64 window, const QStringList& menus, int menu)
     x11::key({"Down", "Return"});
 }
 
-// The main window's buttons, by their centres in its layout.
-const QPoint kLaunchButton(8 + 40, 16 + 40);
-const QPoint kAboutButton(328 + 40, 16 + 40);
-const QPoint kHelpButton(328 + 40, 112 + 40);
-const QPoint kColorHelperButton(104 + 48, 136 + 28);
+using x11::onScreen;
+const QPoint kLaunchButton = mainButtons::kLaunch;
+const QPoint kAboutButton = mainButtons::kAbout;
+const QPoint kHelpButton = mainButtons::kHelp;
+const QPoint kColorHelperButton = mainButtons::kColorHelper;
 
 // Clicks a main window button and waits for the window it shows; 0 if none came.
 quint64 press(quint64 menu, QPoint button, const QString& title)
@@ -392,7 +384,7 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
         {kColorHelperButton, kHelper, "colour-helper", {312, 249}, {}},
         {kAboutButton, kAbout, "about", {442, 216}, {{16, 184, 409, 25}}},
         {kHelpButton, kHelp, "help", {330, 393}, {{16, 360, 297, 25}}},
-        {QPoint(216 + 48, 136 + 28), kDefaults, "defaults", {465, 306}, {{8, 8, 65, 25}, {392, 8, 65, 25}}},
+        {mainButtons::kDefaults, kDefaults, "defaults", {465, 306}, {{8, 8, 65, 25}, {392, 8, 65, 25}}},
     };
     for (const auto& w : windows) {
         x11::activate(menu);
@@ -465,10 +457,7 @@ void TestEndToEnd::desktopFontsKeepCaptionsWhole()
     const quint64 menu = run.start();
     QVERIFY(menu);
 
-    // The scale the assistant's layouts take from that font against the stock face, measured here
-    // as it measures them.
-    const double drawnFor = std::max(14.0, QFontMetricsF(QFont("DejaVu Sans", 9)).height());
-    const double s = std::max(1.0, QFontMetricsF(QFont(family, points)).height() / drawnFor);
+    const double s = layoutScale(QFont(family, points));
     QVERIFY2(s > 1.1, "the desktop's font is no taller than the stock one");
     const QString prefix = "font-" + desktop.toLower();
     checkEveryWindowAtScale(menu, s, 1, prefix);

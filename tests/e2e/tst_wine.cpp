@@ -18,12 +18,8 @@ using namespace titles;
 
 const QString kStandInTitle = "Quillmoor Stand-in";
 
-// The main window's "Launch Quillmoor" button, by its centre in the layout below the menu bar.
-QPoint launchButtonOn(quint64 menu)
-{
-    const QRect client = x11::clientGeometry(menu);
-    return client.topLeft() + QPoint(0, client.height() - 206) + QPoint(8 + 40, 16 + 40);
-}
+// The main window's "Launch Quillmoor" button on the screen.
+QPoint launchButtonOn(quint64 menu) { return x11::onScreen(menu, 206, mainButtons::kLaunch); }
 
 // The stand-in's window, mapped or iconic; 0 if it has none yet.
 quint64 standInWindow()

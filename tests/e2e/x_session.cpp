@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
@@ -12,6 +13,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <cstdlib>
@@ -27,6 +29,12 @@ QByteArray windowsExecutableHeader()
     bytes[1] = 'Z';
     bytes[0x3C] = 0x40;
     return bytes + QByteArray("PE\0\0", 4) + QByteArray(20, '\0');
+}
+
+double layoutScale(const QFont& font)
+{
+    const double drawnFor = std::max(14.0, QFontMetricsF(QFont("DejaVu Sans", 9)).height());
+    return std::max(1.0, QFontMetricsF(font).height() / drawnFor);
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -96,6 +104,12 @@ QRect clientGeometry(quint64 window)
         return expression.match(info).captured(1).toInt();
     };
     return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+QPoint onScreen(quint64 window, int layoutHeight, QPoint inLayout)
+{
+    const QRect client = clientGeometry(window);
+    return client.topLeft() + QPoint(0, client.height() - layoutHeight) + inLayout;
 }
 
 QString property(quint64 window, const char* name)

@@ -4,6 +4,7 @@
 // titles, real key presses and mouse clicks sent through the X server (xdotool), window
 // properties (xprop, xwininfo), the screen's pixels and the clipboard (xclip).
 
+#include <QFont>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -22,6 +23,19 @@ inline const QString kDefaults = "Form1";
 // The failure report's.
 inline const QString kReport = "Quillmoor Assistant";
 } // namespace titles
+
+// The main window's buttons, by their centres in its layout (the 206 pixels below its menu bar).
+namespace mainButtons {
+inline const QPoint kLaunch(8 + 40, 16 + 40);
+inline const QPoint kAbout(328 + 40, 16 + 40);
+inline const QPoint kHelp(328 + 40, 112 + 40);
+inline const QPoint kColorHelper(104 + 48, 136 + 28);
+inline const QPoint kDefaults(216 + 48, 136 + 28);
+} // namespace mainButtons
+
+// The scale of the assistant's layouts with this font: its line height against the stock face's
+// (DejaVu Sans 9, 14 pixels at 96 dots per inch), never below 1, measured as the assistant does.
+double layoutScale(const QFont& font);
 
 // The first bytes of a Windows executable, enough for the assistant to take it for one.
 QByteArray windowsExecutableHeader();
@@ -44,6 +58,8 @@ bool waitForNoWindow(const QString& title, int timeoutMs = 10000);
 
 // The window's client area on the screen.
 QRect clientGeometry(quint64 window);
+// Where a point of a layout of this height, below any menu bar of the window, lies on the screen.
+QPoint onScreen(quint64 window, int layoutHeight, QPoint inLayout);
 // What xprop prints for one property of the window.
 QString property(quint64 window, const char* name);
 
