@@ -6,6 +6,7 @@
 // textfile/   the item reader that fills the help and defaults boxes
 #include "app/assistant.h"
 #include "app/command_line.h"
+#include "app/exit_deadline.h"
 #include "app/platform.h"
 #include "app/real_outside.h"
 
@@ -13,6 +14,7 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 int main(int argc, char* argv[])
@@ -36,11 +38,18 @@ int main(int argc, char* argv[])
 
     std::vector<char*> arguments = platform::withDesktopTitleBars(argc, argv);
     int argumentCount = static_cast<int>(arguments.size()) - 1;
-    QApplication application(argumentCount, arguments.data());
+    auto application = std::make_unique<QApplication>(argumentCount, arguments.data());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
 
-    RealOutside outside;
-    Assistant assistant(outside);
-    assistant.start();
-    return QApplication::exec();
+    int status = 0;
+    {
+        RealOutside outside;
+        Assistant assistant(outside);
+        assistant.start();
+        status = QApplication::exec();
+    }
+    // The windows are gone; the connection to the window system is closed within a deadline.
+    const ExitDeadline deadline(status, std::chrono::seconds(2));
+    application.reset();
+    return status;
 }

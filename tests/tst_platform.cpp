@@ -1,11 +1,19 @@
 // The look at the window system before the application object exists: which platforms Qt would
 // try, from the environment and the arguments, and what is said when none can be reached. What a
-// real compositor offers is checked end to end under GNOME, KWin and sway.
+// real compositor offers is checked end to end under GNOME, KWin and sway. And the deadline the
+// connection is closed within, at the end.
+#include "app/exit_deadline.h"
 #include "app/platform.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
+#include <csignal>
 #include <cstdlib>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +81,8 @@ private slots:
     void whyNoDisplay();
     void usersChoiceIsLeftAlone_data();
     void usersChoiceIsLeftAlone();
+    void exitDeadline_data();
+    void exitDeadline();
 };
 
 void TestPlatform::qtsChoice_data()
@@ -181,6 +191,43 @@ void TestPlatform::usersChoiceIsLeftAlone()
     for (int i = 0; i < argv.count(); ++i)
         QCOMPARE(chosen[i], argv.data()[i]);
     QCOMPARE(chosen.back(), nullptr);
+}
+
+void TestPlatform::exitDeadline_data()
+{
+    QTest::addColumn<int>("workMs");
+    QTest::addColumn<int>("status");
+    // A teardown that hangs is cut short with the status the program had; one that ends in time
+    // is left to end as it would, and the deadline ends nothing afterwards.
+    QTest::newRow("work hangs past the deadline") << 60000 << 7;
+    QTest::newRow("work ends in time") << 0 << 0;
+}
+
+void TestPlatform::exitDeadline()
+{
+    QFETCH(int, workMs);
+    QFETCH(int, status);
+    QDeadlineTimer timer(5000);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        {
+            const ExitDeadline deadline(7, std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(workMs));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::_Exit(0);
+    }
+    int waitStatus = 0;
+    while (::waitpid(child, &waitStatus, WNOHANG) == 0 && !timer.hasExpired())
+        QTest::qSleep(20);
+    if (timer.hasExpired()) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &waitStatus, 0);
+        QFAIL("the process did not end");
+    }
+    QVERIFY(WIFEXITED(waitStatus));
+    QCOMPARE(WEXITSTATUS(waitStatus), status);
 }
 
 QTEST_MAIN(TestPlatform)

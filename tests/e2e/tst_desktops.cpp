@@ -279,7 +279,7 @@ void TestDesktops::gnomeQuitRuleEndsWithStatusZero()
     x11::activate(x11::waitForWindow(kHelper));
     gnome_->keys({"alt+F4"});
     const int status = run_->waitForExit();
-    QVERIFY2(status == 0, run_->standardError().right(3000).constData());
+    QVERIFY2(status == 0, run_->howItEnded(status).constData());
 }
 
 // Asked for Wayland by name, the assistant stays on Wayland, and Qt draws the title bars.
@@ -351,7 +351,7 @@ void TestDesktops::kwinQuitRuleEndsWithStatusZero()
     kwin_->activate(kHelper);
     kwin_->keys({"alt+F4"});
     const int status = run_->waitForExit();
-    QVERIFY2(status == 0, run_->standardError().right(3000).constData());
+    QVERIFY2(status == 0, run_->howItEnded(status).constData());
 }
 
 QTEST_MAIN(TestDesktops)

@@ -186,7 +186,7 @@ void TestWayland::colourHelperOutlivesTheMainWindow()
     QVERIFY(run.assistant.isRunning());
     run.compositor.close(helper.id);
     const int status = run.assistant.waitForExit();
-    QVERIFY2(status == 0, run.assistant.standardError().right(4000).constData());
+    QVERIFY2(status == 0, run.assistant.howItEnded(status).constData());
 }
 
 void TestWayland::missingHelpFileReportsAndEnds()

@@ -405,3 +405,11 @@ int AssistantRun::waitForExit(int timeoutMs)
 QByteArray AssistantRun::standardError() { return process_.readAllStandardError(); }
 
 QByteArray AssistantRun::standardOutput() { return process_.readAllStandardOutput(); }
+
+QByteArray AssistantRun::howItEnded(int status)
+{
+    const QByteArray how = status == -1 ? "still running"
+        : status == -2                  ? "crashed"
+                                        : "status " + QByteArray::number(status);
+    return how + "; it said:\n" + standardError().right(3000);
+}

@@ -130,6 +130,8 @@ public:
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
     QByteArray standardError();
     QByteArray standardOutput();
+    // How the process ended, from waitForExit()'s status, and the end of its standard error.
+    QByteArray howItEnded(int status);
     // The executable, copied into the folder.
     QString executable() const { return folder_.filePath("quillmoor-assistant"); }
 
