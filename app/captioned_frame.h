@@ -6,6 +6,8 @@
 // layouts place 16 pixels down lie below the line. A QGroupBox in most styles puts the caption
 // above the border and the line lower, across those controls.
 class CaptionedFrame : public QGroupBox {
+    Q_OBJECT
+
 public:
     using QGroupBox::QGroupBox;
 

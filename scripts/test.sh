@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the assistant and runs every test through CTest: the item reader, the widget tests on the
 # offscreen platform, the end-to-end tests in a private X server, under a headless sway, GNOME Shell
-# and KWin and with the real Wine, installing and packaging, and the code format; then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and KWin, with the real Wine and with the real Orca, installing and packaging, and the code format; then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the item reader's fuzzer for a minute. Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages[@]}" \
     xvfb openbox xdotool xclip x11-utils util-linux file sway wtype grim dbus at-spi2-core man-db \
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
     desktop-file-utils appstream lintian devscripts clang-format clang libclang-rt-14-dev \
     fonts-noto-core fonts-cantarell fonts-liberation qt6-gtk-platformtheme \
     wine wine64 gcc-mingw-w64-x86-64 \

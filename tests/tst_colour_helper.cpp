@@ -5,9 +5,11 @@
 #include "support/layout_check.h"
 #include "windows/colour_helper/colour_helper.h"
 #include "windows/colour_helper/colour_value.h"
+#include "windows/colour_helper/read_out.h"
 #include "windows/colour_helper/swatch.h"
 #include "windows/help/help.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
@@ -26,6 +28,12 @@ namespace {
 const QColor kMenuText(0x80, 0x00, 0x80);
 
 ColourValue valueOf(const QColor& c) { return colourValue(c.red(), c.green(), c.blue()); }
+
+QAccessibleTextInterface* textOf(QWidget* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    return accessible ? accessible->textInterface() : nullptr;
+}
 
 QPoint centreOf(QScrollBar* bar, QStyle::SubControl part)
 {
@@ -76,6 +84,12 @@ private slots:
     void titleBarCloseGivesStartValues();
     void helpMenuShowsTheOneHelpWindow();
     void helpMenuWithoutHelpFileFails();
+
+    void readOutTextQuestions_data();
+    void readOutTextQuestions();
+    void readOutAnswersAtEveryOffset();
+    void readOutSelectionIsItsWholeValue();
+    void swatchDescribesTheMix();
 
 private:
     QScrollBar* bar(const char* name) { return chooser_->findChild<QScrollBar*>(name); }
@@ -357,3 +371,143 @@ void TestColourHelper::helpMenuWithoutHelpFileFails()
 
 QTEST_MAIN(TestColourHelper)
 #include "tst_colour_helper.moc"
+
+// What a screen reader asks of a read-out as the user moves by character, word, sentence or line.
+// A question about the end of the text is the one that Qt's own interface never answers.
+void TestColourHelper::readOutTextQuestions_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    const int character = QAccessible::CharBoundary, word = QAccessible::WordBoundary;
+    const int sentence = QAccessible::SentenceBoundary, line = QAccessible::LineBoundary;
+    QTest::newRow("word at the end of 255") << "255" << 3 << word << "255" << 0 << 3 << ""
+                                            << "";
+    QTest::newRow("sentence at the end of 255") << "255" << 3 << sentence << "255" << 0 << 3 << ""
+                                                << "";
+    QTest::newRow("word at the end of 0") << "0" << 1 << word << "0" << 0 << 1 << ""
+                                          << "";
+    QTest::newRow("end of the text, -1") << "128" << -1 << word << "128" << 0 << 3 << ""
+                                         << "";
+    QTest::newRow("word inside 128") << "128" << 1 << word << "128" << 0 << 3 << ""
+                                     << "";
+    QTest::newRow("first character") << "255" << 0 << character << "2" << 0 << 1 << ""
+                                     << "5";
+    QTest::newRow("middle character") << "128" << 1 << character << "2" << 1 << 2 << "1"
+                                      << "8";
+    QTest::newRow("after the last character") << "255" << 3 << character << "" << 3 << 3 << "5"
+                                              << "";
+    QTest::newRow("line at the start") << "0" << 0 << line << "0" << 0 << 1 << ""
+                                       << "";
+    QTest::newRow("line at the end") << "255" << 3 << line << "255" << 0 << 3 << ""
+                                     << "";
+    QTest::newRow("past the end") << "255" << 4 << word << "" << -1 << -1 << ""
+                                  << "";
+}
+
+void TestColourHelper::readOutTextQuestions()
+{
+    QFETCH(QString, value);
+    QFETCH(int, offset);
+    QFETCH(int, boundary);
+    const auto kind = static_cast<QAccessible::TextBoundaryType>(boundary);
+
+    QScrollBar* red = bar("HScroll1");
+    red->setValue(value.toInt());
+    QAccessibleTextInterface* text = textOf(chooser_->findChild<ReadOut*>("Text1"));
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), static_cast<int>(value.size()));
+    int start = 0, end = 0;
+    QTEST(text->textAtOffset(offset, kind, &start, &end), "at");
+    QTEST(start, "start");
+    QTEST(end, "end");
+    QTEST(text->textBeforeOffset(offset, kind, &start, &end), "before");
+    QTEST(text->textAfterOffset(offset, kind, &start, &end), "after");
+}
+
+// Every question at every offset, the end included, is answered with a stretch of the text that
+// lies within it: nothing loops, nothing reaches outside the text.
+void TestColourHelper::readOutAnswersAtEveryOffset()
+{
+    auto* readOut = chooser_->findChild<ReadOut*>("Text2");
+    QAccessibleTextInterface* text = textOf(readOut);
+    QVERIFY(text);
+    for (const int value : {0, 128, 255}) {
+        bar("HScroll2")->setValue(value);
+        const QString shown = QString::number(value);
+        for (int offset = 0; offset <= shown.size(); ++offset) {
+            for (const auto kind : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                     QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+                const QString where = QStringLiteral("%1 at %2, boundary %3").arg(shown).arg(offset).arg(kind);
+                int start = -1, end = -1;
+                const QString at = text->textAtOffset(offset, kind, &start, &end);
+                QVERIFY2(0 <= start && start <= end && end <= shown.size(), qPrintable(where));
+                QCOMPARE(at, shown.mid(start, end - start));
+                if (kind != QAccessible::CharBoundary)
+                    QVERIFY2(at == shown, qPrintable(where)); // one number is one word, sentence and line
+                text->textBeforeOffset(offset, kind, &start, &end);
+                QVERIFY2(0 <= start && start <= end && end <= shown.size(), qPrintable(where));
+                text->textAfterOffset(offset, kind, &start, &end);
+                QVERIFY2(0 <= start && start <= end && end <= shown.size(), qPrintable(where));
+            }
+        }
+    }
+}
+
+// Tab into a read-out selects its number: the selection is the whole value, and the text's one
+// run of attributes spans it, so a screen reader speaks "255", not "25".
+void TestColourHelper::readOutSelectionIsItsWholeValue()
+{
+    bar("HScroll1")->setValue(255);
+    bar("HScroll1")->setFocus();
+    QTest::keyClick(bar("HScroll1"), Qt::Key_Tab);
+    auto* readOut = chooser_->findChild<ReadOut*>("Text1");
+    QCOMPARE(QApplication::focusWidget(), readOut);
+    QAccessibleTextInterface* text = textOf(readOut);
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(QPair(start, end), QPair(0, 3));
+    QCOMPARE(text->text(start, end), QString("255"));
+    QCOMPARE(text->cursorPosition(), 3);
+    for (int offset = 0; offset <= 3; ++offset) {
+        text->attributes(offset, &start, &end);
+        QCOMPARE(QPair(start, end), QPair(0, 3));
+    }
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(readOut);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().readOnly);
+    QVERIFY(accessible->state().focusable);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Red"));
+    QCOMPARE(accessible->text(QAccessible::Value), QString("255"));
+    // Each character's place lies inside the read-out and left of the next one.
+    const QRect box(readOut->mapToGlobal(QPoint(0, 0)), readOut->size());
+    for (int offset = 0; offset < 3; ++offset) {
+        const QRect place = text->characterRect(offset);
+        QVERIFY(box.contains(place));
+        QVERIFY(place.right() < text->characterRect(offset + 1).left());
+        QCOMPARE(text->offsetAtPoint(place.center()), offset);
+    }
+}
+
+// The swatch tells a screen reader the colour it shows, from the start and after every change of
+// a bar. (Setting the description sends the event; the AT-SPI test sees it arrive.)
+void TestColourHelper::swatchDescribesTheMix()
+{
+    auto* swatchWidget = chooser_->findChild<Swatch*>("Shape1");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(swatchWidget);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Mixed colour"));
+    QCOMPARE(accessible->text(QAccessible::Description), QString("red 128, green 0, blue 128")); // the menu text
+    bar("HScroll1")->setValue(255);
+    QCOMPARE(accessible->text(QAccessible::Description), QString("red 255, green 0, blue 0"));
+    bar("HScroll3")->setValue(3);
+    QCOMPARE(accessible->text(QAccessible::Description), QString("red 255, green 0, blue 3"));
+    QTest::keyClick(bar("HScroll2"), Qt::Key_Right);
+    QCOMPARE(accessible->text(QAccessible::Description), QString("red 255, green 1, blue 3"));
+}

@@ -3,12 +3,12 @@
 #include "app/assistant.h"
 #include "app/captioned_frame.h"
 #include "app/window_kinds.h"
+#include "read_out.h"
 #include "swatch.h"
 #include "windows/help/help.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
 
@@ -21,11 +21,10 @@ QGroupBox* addFrame(QWidget* container, const char* name, const char* caption, t
     return frame;
 }
 
-QLineEdit* addReadOut(QGroupBox* frame, const char* name, twips::Rect where)
+ReadOut* addReadOut(QGroupBox* frame, const char* name, twips::Rect where)
 {
-    auto* readOut = addControl<QLineEdit>(frame, name, where);
+    auto* readOut = addControl<ReadOut>(frame, name, where);
     readOut->setText(QStringLiteral("0"));
-    readOut->setReadOnly(true);
     readOut->setAccessibleName(frame->title());
     return readOut;
 }

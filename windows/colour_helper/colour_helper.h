@@ -5,9 +5,9 @@
 class Assistant;
 class QAction;
 class QGroupBox;
-class QLineEdit;
 class QMenu;
 class QScrollBar;
+class ReadOut;
 class Swatch;
 
 // The colour helper: three scroll bars mix red, green and blue; the swatch shows the mix and each
@@ -30,13 +30,13 @@ private:
     Assistant& app_;
     Swatch* Shape1;
     QGroupBox* Frame1;
-    QLineEdit* Text1;
+    ReadOut* Text1;
     QScrollBar* HScroll1;
     QGroupBox* Frame3;
-    QLineEdit* Text2;
+    ReadOut* Text2;
     QScrollBar* HScroll2;
     QGroupBox* Frame2;
-    QLineEdit* Text3;
+    ReadOut* Text3;
     QScrollBar* HScroll3;
     QMenu* filemenu;
     QAction* exitmenubutton;

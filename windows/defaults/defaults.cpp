@@ -39,6 +39,8 @@ Defaults::Defaults(Assistant& assistant)
     Label1 = addOpaqueLabel(Frame1, "Label1", "Line Width", {2880, 600, 3735, 255});
     // Reaches past the frame's right edge and is cut off there.
     Label2 = addOpaqueLabel(Frame1, "Label2", "Fill Polygons?", {2880, 1080, 3975, 255});
+    // The labels stand beside the box's first two lines; a listener hears which is which.
+    Text1->setAccessibleDescription(QStringLiteral("Line 1: %1. Line 2: %2").arg(Label1->text(), Label2->text()));
     setFocusOrder({Command1, Command2, Text1});
 
     app_.on(Command2, &QPushButton::clicked, this, &Defaults::Command2_Click);

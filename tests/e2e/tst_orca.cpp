@@ -1,0 +1,257 @@
+// The real assistant with the real screen reader: Debian's Orca, speaking through
+// speech-dispatcher and espeak-ng, driven by the keyboard alone as a blind user drives it. What
+// Orca says is read from its log ("SPEECH OUTPUT" lines), and what reached the speech server from
+// speech-dispatcher's own protocol log. Runs inside a private session bus (dbus-run-session) and
+// a private X server.
+#include "x_session.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+using namespace titles;
+
+// Orca in a home folder of its own: no saved settings, speech through speech-dispatcher with
+// espeak-ng, and sound to libao's null driver. With no sound device and no such driver, espeak-ng
+// falls back to the dummy module and speech-dispatcher hangs Orca's reconnect.
+class Orca {
+public:
+    Orca()
+    {
+        const QString config = home_.filePath(".config/speech-dispatcher");
+        QDir().mkpath(config);
+        write(config + "/speechd.conf",
+            "AudioOutputMethod \"libao\"\n"
+            "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+            "DefaultModule espeak-ng\n"
+            "LanguageDefaultModule \"en\" \"espeak-ng\"\n"
+            "CustomLogFile \"protocol\" \""
+                + protocolLog().toUtf8() + "\"\n");
+        write(home_.filePath(".libao"), "default_driver=null\n");
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home_.path());
+        environment.insert("XDG_CONFIG_HOME", home_.filePath(".config"));
+        environment.insert("XDG_DATA_HOME", home_.filePath(".local/share"));
+        environment.insert("XDG_CACHE_HOME", home_.filePath(".cache"));
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start("/usr/bin/python3", {ORCA_LAUNCHER, log()});
+    }
+    ~Orca()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+        // The speech server Orca started lives on after it: ended by the pid it wrote down.
+        QFile pidFile(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/speech-dispatcher/pid/speech-dispatcher.pid");
+        if (pidFile.open(QIODevice::ReadOnly)) {
+            const pid_t server = pidFile.readAll().trimmed().toInt();
+            if (server > 0 && ::kill(server, SIGTERM) == 0)
+                waitUntil([&] { return ::kill(server, 0) != 0; }, 5000);
+            if (server > 0)
+                ::kill(server, SIGKILL);
+        }
+    }
+    Orca(const Orca&) = delete;
+    Orca& operator=(const Orca&) = delete;
+
+    bool isRunning() const { return process_.state() == QProcess::Running; }
+    QString output() { return QString::fromUtf8(process_.readAll()); }
+
+    // Everything Orca has spoken, one utterance each, in order.
+    QStringList spoken() const
+    {
+        QFile file(log());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        static const QRegularExpression speech("SPEECH OUTPUT: '(.*)'\\s*[\\[{]");
+        QStringList said;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QRegularExpressionMatch match = speech.match(QString::fromUtf8(line));
+            if (match.hasMatch())
+                said << match.captured(1).trimmed();
+        }
+        return said;
+    }
+    // From here on, hear() looks only at what is spoken later.
+    void mark() { heard_ = spoken().size(); }
+    // Waits until Orca says an utterance that matches the pattern whole, after the mark; moves the
+    // mark past it.
+    bool hear(const QString& pattern, int timeoutMs = 8000)
+    {
+        const QRegularExpression expected(QRegularExpression::anchoredPattern(pattern));
+        return waitUntil(
+            [&] {
+                const QStringList said = spoken();
+                for (qsizetype i = heard_; i < said.size(); ++i)
+                    if (expected.match(said[i]).hasMatch()) {
+                        heard_ = i + 1;
+                        return true;
+                    }
+                return false;
+            },
+            timeoutMs);
+    }
+    // What was said since the mark, for a failure's message.
+    QString lately() const { return spoken().mid(heard_).join(" | "); }
+    QString protocolLog() const { return home_.filePath("speechd-protocol.log"); }
+
+private:
+    QString log() const { return home_.filePath("orca.log"); }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir home_;
+    QProcess process_;
+    qsizetype heard_ = 0;
+};
+
+} // namespace
+
+class TestOrca : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyWindowByKeyboard();
+    void cleanup() { orca_.reset(); }
+
+private:
+    // Presses the keys and waits until Orca says each pattern in turn; false, with the test
+    // failed, if it did not.
+    bool expect(const QStringList& keys, const QStringList& patterns);
+
+    std::unique_ptr<Orca> orca_;
+};
+
+void TestOrca::initTestCase()
+{
+    // The session's accessibility bus, started before anything asks for it.
+    QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", QDBusConnection::sessionBus());
+    const QDBusReply<QString> address = launcher.call("GetAddress");
+    QVERIFY2(address.isValid(), qPrintable(address.error().message()));
+}
+
+bool TestOrca::expect(const QStringList& keys, const QStringList& patterns)
+{
+    if (!keys.isEmpty())
+        x11::key(keys);
+    for (const QString& pattern : patterns)
+        if (!orca_->hear(pattern)) {
+            QTest::qFail(qPrintable(QStringLiteral("after %1, Orca did not say \"%2\"; it said: %3")
+                                        .arg(keys.join(' '), pattern, orca_->lately())),
+                __FILE__, __LINE__);
+            return false;
+        }
+    return true;
+}
+
+// The test ends at the first phrase Orca did not say.
+#define EXPECT_SAID(...)                                                                                               \
+    do {                                                                                                               \
+        if (!expect(__VA_ARGS__))                                                                                      \
+            return;                                                                                                    \
+    } while (false)
+
+void TestOrca::everyWindowByKeyboard()
+{
+    orca_ = std::make_unique<Orca>();
+    Orca& orca = *orca_;
+    QVERIFY2(orca.hear("Screen reader on\\.?", 20000), qPrintable(orca.output()));
+
+    // Orca turns the assistant's accessibility on itself: nothing forces it here.
+    AssistantRun run;
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    const QString p = QStringLiteral("%1 push button\\.");
+
+    // The main window, its title and its six buttons in their tab order, and round again.
+    x11::activate(menu);
+    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.", p.arg("Color Helper")});
+    for (const char* caption : {"About Quillmoor", "Watch Marrowby Animation Videos online", "Launch Quillmoor",
+             "Quillmoor Help", "Defaults Changer", "Color Helper"})
+        EXPECT_SAID({"Tab"}, {p.arg(caption)});
+
+    // The colour helper: a bar's value after End, a read-out's value, and the mixed colour.
+    EXPECT_SAID({"space"}, {"Quillmoor Assistant - Color Helper frame\\.", "Red scroll bar 0\\."});
+    EXPECT_SAID({"End"}, {"255"});
+    EXPECT_SAID({"Tab"}, {"Red read only text\\.", "255 selected\\."});
+    // Flat review from the window's top left, item by item to the swatch; then Orca says all it
+    // knows of the item under review.
+    EXPECT_SAID({"Insert+KP_Home"}, {});
+    bool onSwatch = false;
+    for (int step = 0; step < 10 && !onSwatch; ++step) {
+        x11::key({"KP_Right"});
+        onSwatch = orca.hear("Mixed colour", 1500);
+    }
+    QVERIFY2(onSwatch, qPrintable(orca.lately()));
+    EXPECT_SAID({"Insert+KP_Begin"}, {"Mixed colour\\.", "red 255, green 0, blue 0\\."});
+
+    // Moving by word in each read-out, as Orca's users do, leaves the assistant answering.
+    EXPECT_SAID({"ctrl+Left"}, {"2|255"});
+    EXPECT_SAID({"ctrl+Right"}, {"255"});
+    EXPECT_SAID({"Tab"}, {"Green read only text\\.", "0 selected\\."});
+    EXPECT_SAID({"ctrl+Left", "ctrl+Right"}, {"0"});
+    EXPECT_SAID({"Tab", "Tab"}, {"Blue read only text\\.", "0 selected\\."});
+    x11::key({"ctrl+Left", "ctrl+Right", "ctrl+Left"});
+    const quint64 helper = x11::waitForWindow(kHelper);
+    QVERIFY(x11::answersOnItsEventLoop(helper));
+
+    // The help window from the main window: its title, its box and its lines.
+    x11::activate(menu);
+    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.", p.arg("Color Helper")});
+    EXPECT_SAID({"Tab", "Tab", "Tab", "Tab"}, {p.arg("Quillmoor Help")});
+    EXPECT_SAID({"space"},
+        {"Quillmoor Assistant - Quillmoor Help frame\\.", "Quillmoor Help read only text\\.",
+            "Welcome to Quillmoor\\.?"});
+    EXPECT_SAID({"Down"}, {"Brushes\\.?"});
+
+    // The credits.
+    x11::activate(menu);
+    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.", p.arg("Quillmoor Help")});
+    EXPECT_SAID({"shift+Tab", "shift+Tab", "shift+Tab"}, {p.arg("About Quillmoor")});
+    EXPECT_SAID({"space"},
+        {"Quillmoor Assistant - About Quillmoor frame\\.", "Credits read only text\\.",
+            "Quillmoor V1 - Python 2\\.5, Pygame module, Easygui module\\.?"});
+    EXPECT_SAID({"Down"}, {"Quillmoor Assistant V1 .*"});
+
+    // The defaults: which setting each line of the box holds.
+    x11::activate(menu);
+    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.", p.arg("About Quillmoor")});
+    EXPECT_SAID({"Tab", "Tab", "Tab", "Tab"}, {p.arg("Defaults Changer")});
+    EXPECT_SAID({"space"}, {"Form1 frame\\.", p.arg("Save")});
+    EXPECT_SAID({"Tab"}, {p.arg("Cancel")});
+    EXPECT_SAID({"Tab"}, {"Settings text\\.", "3\\.?", "Line 1: Line Width\\. Line 2: Fill Polygons\\?"});
+    EXPECT_SAID({"Down"}, {"1\\.?"});
+
+    QVERIFY(x11::answersOnItsEventLoop(menu));
+    QVERIFY(run.isRunning());
+    QVERIFY(orca.isRunning());
+
+    // The words reached the speech server, not only Orca's log.
+    QFile protocol(orca.protocolLog());
+    QVERIFY(protocol.open(QIODevice::ReadOnly));
+    // The text comes as SSML, a mark before each word.
+    const QString spoken = QString::fromUtf8(protocol.readAll()).remove(QRegularExpression("<[^>]*>"));
+    for (const char* words : {"Color Helper push button", "255 selected", "Line Width", "Welcome to Quillmoor"})
+        QVERIFY2(spoken.contains(words), words);
+}
+
+QTEST_MAIN(TestOrca)
+#include "tst_orca.moc"
