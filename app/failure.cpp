@@ -17,6 +17,12 @@ std::string ownText(Failure::Own number)
         return "Unexpected failure";
     case Failure::WineMissing:
         return "Wine is needed to start a Windows program";
+    case Failure::Wine32Missing:
+        return "Wine's 32-bit part is needed";
+    case Failure::Wine64Missing:
+        return "Wine's 64-bit part is needed";
+    case Failure::PrefixIs32Bit:
+        return "The Wine prefix is 32-bit";
     }
     return "Unexpected failure";
 }

@@ -15,6 +15,13 @@
 //   1004  Unexpected failure          anything else that escaped a handler
 //   1005  Wine is needed to start     the paint program is a Windows program and no wine is on
 //         a Windows program           PATH to start it with
+//   1006  Wine's 32-bit part is       a 32-bit or 16-bit Windows program, and Debian's Wine
+//         needed                      without wine32
+//   1007  Wine's 64-bit part is       a 64-bit Windows program, and Debian's Wine without wine64
+//         needed
+//   1008  The Wine prefix is 32-bit   a 64-bit Windows program, and the prefix Wine would use is
+//                                     32-bit
+// The Wine failures' texts also say which program needs what and the command that brings it.
 class Failure : public std::runtime_error {
 public:
     enum Own {
@@ -22,7 +29,10 @@ public:
         NotARegularFile = 1002,
         FileTooLarge = 1003,
         Unexpected = 1004,
-        WineMissing = 1005
+        WineMissing = 1005,
+        Wine32Missing = 1006,
+        Wine64Missing = 1007,
+        PrefixIs32Bit = 1008
     };
 
     Failure(int number, std::string text, std::string subject);

@@ -1,7 +1,7 @@
 #include "real_outside.h"
 
 #include "failure.h"
-#include "program_starter.h"
+#include "launch/program_starter.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

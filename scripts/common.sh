@@ -24,4 +24,13 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# Wine's 32-bit part (wine32:i386) comes from the i386 architecture, added to dpkg once.
+enable_i386() {
+    dpkg --print-foreign-architectures | grep -qx i386 && return 0
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "Adding the i386 architecture for Wine's 32-bit part" >&2
+    "${sudo[@]}" dpkg --add-architecture i386
+}
+
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -6,12 +6,13 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+enable_i386
 install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages[@]}" \
     xvfb openbox xdotool xclip x11-utils util-linux file sway wtype grim dbus at-spi2-core man-db \
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
     desktop-file-utils appstream lintian devscripts clang-format clang libclang-rt-14-dev \
     fonts-noto-core fonts-cantarell fonts-liberation qt6-gtk-platformtheme \
-    wine wine64 gcc-mingw-w64-x86-64 \
+    wine wine64 wine32:i386 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 python3 \
     gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
     plasma-wayland-protocols libwayland-bin
 

@@ -34,8 +34,10 @@ void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permis
 constexpr auto kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 // The start of a Windows executable: a DOS header whose 32-bit value at 0x3C gives the offset of
-// the "PE\0\0" signature, here or anywhere else.
-QByteArray windowsHeader(quint32 peOffset = 0x40, const QByteArray& signature = QByteArray("PE\0\0", 4))
+// the "PE\0\0" signature, here or anywhere else, and then the COFF header's machine type.
+constexpr quint16 kAmd64 = 0x8664, kI386 = 0x014C, kArm64 = 0xAA64;
+QByteArray windowsHeader(
+    quint32 peOffset = 0x40, const QByteArray& signature = QByteArray("PE\0\0", 4), quint16 machine = kAmd64)
 {
     QByteArray bytes(0x40, '\0');
     bytes[0] = 'M';
@@ -43,7 +45,7 @@ QByteArray windowsHeader(quint32 peOffset = 0x40, const QByteArray& signature = 
     for (int i = 0; i < 4; ++i)
         bytes[0x3C + i] = char(peOffset >> (8 * i));
     bytes.resize(std::max<qsizetype>(bytes.size(), std::min<quint32>(peOffset, 0x100)));
-    return bytes + signature + QByteArray(16, '\0');
+    return bytes + signature + char(machine & 0xFF) + char(machine >> 8) + QByteArray(14, '\0');
 }
 
 } // namespace
@@ -241,24 +243,29 @@ void TestMainMenu::launchStartsOneProgramPerClick()
 
 void TestMainMenu::launchWindowsProgramThroughWine_data()
 {
+    QTest::addColumn<QByteArray>("header");
     QTest::addColumn<bool>("executable");
-    QTest::newRow("copied without its execute bit") << false;
-    QTest::newRow("with its execute bit") << true;
+    QTest::newRow("64-bit, copied without its execute bit") << windowsHeader() << false;
+    QTest::newRow("64-bit, with its execute bit") << windowsHeader() << true;
+    QTest::newRow("32-bit") << windowsHeader(0x40, QByteArray("PE\0\0", 4), kI386) << false;
+    QTest::newRow("16-bit") << windowsHeader(0x80, "NE") << false;
 }
 
 void TestMainMenu::launchWindowsProgramThroughWine()
 {
     // A stand-in wine notes how many arguments it had, each of them, and its working folder: Wine's
     // start, asked for a minimised window in the assistant folder, with the whole path last.
+    QFETCH(QByteArray, header);
     QFETCH(bool, executable);
     QTemporaryDir tools;
     writeFile(tools.filePath("wine"),
         "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" \"$(pwd)\" > \"$(dirname \"$0\")/wine-run\"\n", kExecutable);
     path_.set(tools.path() + ":/usr/bin:/bin");
     const QString program = f_->folder.filePath("Quillmoor V1s.exe");
-    writeFile(program, windowsHeader(), executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    writeFile(program, header, executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f_->outside.startProgramsForReal = true;
     button(menu_, "Command4")->click();
+    // A Wine of its own making: nothing is known of its parts, so nothing is refused.
     QVERIFY(f_->outside.failures.empty());
     QFile run(tools.filePath("wine-run"));
     const QByteArray folder = f_->folder.path().toUtf8();
@@ -288,8 +295,14 @@ void TestMainMenu::launchFailures_data()
     QTest::newRow("MZ and nothing more") << "file" << QByteArray("MZ") << false << ENOEXEC;
     QTest::newRow("MZ text") << "file" << QByteArray("MZ is where the notes begin\n") << false << ENOEXEC;
     QTest::newRow("signature offset past the end") << "file" << windowsHeader(0x7fffffff, {}) << false << ENOEXEC;
-    QTest::newRow("no PE signature at the offset") << "file" << windowsHeader(0x80, "NE\0\0") << false << ENOEXEC;
+    QTest::newRow("no signature at the offset") << "file" << windowsHeader(0x80, "XY\0\0") << false << ENOEXEC;
     QTest::newRow("signature cut short") << "file" << windowsHeader(0x40, "PE").left(0x42) << true << ENOEXEC;
+    QTest::newRow("no machine type after PE") << "file" << windowsHeader().left(0x44) << false << ENOEXEC;
+    // Windows programs for other processors, which Wine here cannot run.
+    QTest::newRow("ARM64") << "file" << windowsHeader(0x40, QByteArray("PE\0\0", 4), kArm64) << false << ENOEXEC;
+    QTest::newRow("ARMNT") << "file" << windowsHeader(0x40, QByteArray("PE\0\0", 4), 0x01C4) << false << ENOEXEC;
+    QTest::newRow("a 16-bit program and no wine")
+        << "file" << windowsHeader(0x80, "NE") << false << int(Failure::WineMissing);
 }
 
 void TestMainMenu::launchFailures()

@@ -146,6 +146,16 @@ void TestOrca::initTestCase()
     QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", QDBusConnection::sessionBus());
     const QDBusReply<QString> address = launcher.call("GetAddress");
     QVERIFY2(address.isValid(), qPrintable(address.error().message()));
+    // The registry on it is started on the first question, which may take seconds on a busy
+    // machine; Orca gives up on its own first question sooner than that.
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address.value(), "a11y");
+        QDBusMessage question = QDBusMessage::createMethodCall(
+            "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetChildren");
+        const QDBusMessage answer = bus.call(question, QDBus::Block, 60000);
+        QVERIFY2(answer.type() == QDBusMessage::ReplyMessage, qPrintable(answer.errorMessage()));
+    }
+    QDBusConnection::disconnectFromBus("a11y");
 }
 
 bool TestOrca::expect(const QStringList& keys, const QStringList& patterns)

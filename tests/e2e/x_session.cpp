@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -19,16 +20,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 QByteArray windowsExecutableHeader()
 {
-    // The DOS header, whose value at 0x3C gives the offset of the "PE\0\0" signature right after it.
+    // The DOS header, whose value at 0x3C gives the offset of the "PE\0\0" signature right after it,
+    // then the COFF header's machine type: AMD64.
     QByteArray bytes(0x40, '\0');
     bytes[0] = 'M';
     bytes[1] = 'Z';
     bytes[0x3C] = 0x40;
-    return bytes + QByteArray("PE\0\0", 4) + QByteArray(20, '\0');
+    return bytes + QByteArray("PE\0\0\x64\x86", 6) + QByteArray(18, '\0');
 }
 
 double layoutScale(const QFont& font)
@@ -382,6 +387,32 @@ void AssistantRun::useDesktop(const QProcessEnvironment& desktop)
     if (environment.contains("ASAN_OPTIONS"))
         environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
     process_.setProcessEnvironment(environment);
+}
+
+void AssistantRun::hideInPrivateMounts(const QStringList& paths)
+{
+    const QString emptyFolder = tools_.filePath("empty-folder");
+    const QString emptyFile = tools_.filePath("empty-file");
+    QDir().mkpath(emptyFolder);
+    writeFile(emptyFile, {});
+    for (const QString& path : paths)
+        hidden_ << QFile::encodeName(path) << QFile::encodeName(QFileInfo(path).isDir() ? emptyFolder : emptyFile);
+    const QList<QByteArray> hidden = hidden_;
+    // In the child, between fork and exec: system calls alone.
+    process_.setChildProcessModifier([hidden] {
+        const auto fail = [](const char* what, const char* path) {
+            for (const char* part : {"hideInPrivateMounts: ", what, path, "\n"})
+                if (::write(2, part, std::strlen(part)) < 0)
+                    break;
+            ::_exit(126);
+        };
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            fail("no private mount namespace", "");
+        for (qsizetype i = 0; i + 1 < hidden.size(); i += 2)
+            if (::mount(hidden[i + 1].constData(), hidden[i].constData(), nullptr, MS_BIND, nullptr) != 0)
+                fail("cannot cover ", hidden[i].constData());
+    });
 }
 
 bool AssistantRun::launch(const QStringList& arguments)

@@ -104,6 +104,10 @@ public:
     // Sets or takes away a variable of the assistant's environment; before start().
     void setEnvironment(const QString& name, const QString& value);
     void unsetEnvironment(const QString& name);
+    // Runs the assistant in a mount namespace of its own, in which each of these files and folders
+    // is covered by an empty one (a file without its execute bit): as if they were not installed.
+    // Needs root. Before start().
+    void hideInPrivateMounts(const QStringList& paths);
     // Runs the assistant in a desktop's client environment, with the stand-in tools first on PATH
     // and no platform chosen for Qt.
     void useDesktop(const QProcessEnvironment& desktop);
@@ -139,4 +143,5 @@ private:
     QTemporaryDir folder_;
     QTemporaryDir tools_;
     QProcess process_;
+    QList<QByteArray> hidden_; // paths, then what covers each, in turn
 };

@@ -2,7 +2,7 @@
 
 #include "app/failure.h"
 #include "app/outside.h"
-#include "app/program_starter.h"
+#include "launch/program_starter.h"
 
 #include <string>
 #include <vector>

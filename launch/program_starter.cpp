@@ -1,6 +1,8 @@
-#include "program_starter.h"
+#include "launch/program_starter.h"
 
-#include "failure.h"
+#include "app/failure.h"
+#include "launch/executable_format.h"
+#include "launch/wine_support.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,26 +18,9 @@
 
 namespace {
 
-int readFully(int fd, char* buffer, std::size_t size, off_t offset)
-{
-    ssize_t got = 0;
-    do {
-        got = ::pread(fd, buffer, size, offset);
-    } while (got < 0 && errno == EINTR);
-    return static_cast<int>(got);
-}
-
-std::uint32_t littleEndian32(const unsigned char* bytes)
-{
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-// Whether the file is a Windows program: the "MZ" of the DOS header, and at the offset the DOS
-// header gives (the 32-bit value at byte 0x3C) the "PE\0\0" signature of a Windows executable.
-// A file that starts with "MZ" but is no Windows program fails as any non-program does, with
-// "Exec format error": handed to Wine it would fail unseen, or bring up a box that keeps coming
-// back. Only the bytes the check needs are read, from a regular file alone, and never blocked on.
-bool isWindowsProgram(const std::string& path)
+// The format of the file at path. Only the bytes the check needs are read, from a regular file
+// alone, and never blocked on.
+ExecutableFormat formatOf(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
@@ -50,20 +35,17 @@ bool isWindowsProgram(const std::string& path)
     if (S_ISDIR(info.st_mode))
         throw Failure::fromErrno(EISDIR, path);
     if (!S_ISREG(info.st_mode))
-        return false; // a pipe or a device is refused by the start itself
-    unsigned char dos[0x40] = {};
-    const int got = readFully(fd, reinterpret_cast<char*>(dos), sizeof dos, 0);
-    if (got < 0)
-        throw Failure::fromErrno(errno, path);
-    if (got < 2 || dos[0] != 'M' || dos[1] != 'Z')
-        return false;
-    char signature[4] = {};
-    const bool isPe = got == sizeof dos
-        && readFully(fd, signature, sizeof signature, static_cast<off_t>(littleEndian32(dos + 0x3C))) == 4
-        && std::memcmp(signature, "PE\0\0", 4) == 0;
-    if (!isPe)
-        throw Failure::fromErrno(ENOEXEC, path);
-    return true;
+        return ExecutableFormat::NotWindows; // a pipe or a device is refused by the start itself
+    const FormatReading reading = readExecutableFormat([fd](unsigned char* buffer, std::size_t size, std::uint64_t at) {
+        ssize_t got = 0;
+        do {
+            got = ::pread(fd, buffer, size, static_cast<off_t>(at));
+        } while (got < 0 && errno == EINTR);
+        return static_cast<long>(got);
+    });
+    if (reading.readFailed)
+        throw Failure::fromErrno(reading.error, path);
+    return reading.format;
 }
 
 // The first executable regular file of this name in a folder of PATH, as the shell would find it;
@@ -115,12 +97,19 @@ void sendStartError(int fd, StartError::Step step, int error)
 // error of a failed folder change or exec.
 void startDetachedProgram(const std::string& path, const std::string& workingFolder)
 {
-    const bool throughWine = isWindowsProgram(path);
+    const ExecutableFormat format = formatOf(path);
+    // A file that starts with "MZ" but is no Windows program this machine can run is refused as any
+    // non-program is, with "Exec format error": handed to Wine it would fail unseen, or bring up
+    // a box that keeps coming back.
+    if (format == ExecutableFormat::NotAProgram || format == ExecutableFormat::OtherMachine)
+        throw Failure::fromErrno(ENOEXEC, path);
+    const bool throughWine = isWindowsProgram(format);
     std::string program = path;
     if (throughWine) {
         program = findOnPath("wine");
         if (program.empty())
             throw Failure::own(Failure::WineMissing, path);
+        checkWineCanRun(format, path, program, winePrefixFolder());
     }
     // Everything the started process needs is made here: after fork only async-signal-safe calls.
     std::string wineWords[] = {"wine", "start", "/min", "/d", workingFolder, "/unix", path};
