@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +23,16 @@ double designLineHeight()
     return std::max(kDesignLineHeight, QFontMetricsF(drawnFor).height());
 }
 
-double scale() { return std::max(1.0, QFontMetricsF(QApplication::font()).height() / designLineHeight()); }
+double scale()
+{
+    // The font's line against the stock face's, both measured alike, is the desktop's choice of
+    // font. The screen's logical resolution is the choice of a larger text size: where Qt's own
+    // scaling is off and the desktop asks for 144 dots per inch, every font is half as tall again
+    // in pixels, the stock face too, and so are the layouts.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double resolution = screen ? screen->logicalDotsPerInchY() / 96.0 : 1.0;
+    return std::max(1.0, resolution * QFontMetricsF(QApplication::font()).height() / designLineHeight());
+}
 
 int toPixels(int twips) { return static_cast<int>(std::lround(twips * scale() / kPerPixel)); }
 

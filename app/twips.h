@@ -11,7 +11,8 @@
 // A desktop font with a taller line makes every layout grow by the ratio of the two line heights,
 // as dialog units do, so that every caption keeps the room it was drawn with; a shorter one never
 // shrinks them. The drawn-for face is measured as the application's font is rendered, so the stock
-// face keeps the layouts' own sizes on every platform.
+// face keeps the layouts' own sizes on every platform. A screen of more than 96 logical dots per
+// inch (Qt's own scaling turned off, a larger text size asked for) makes them grow as its text does.
 namespace twips {
 
 constexpr int kPerPixel = 15;
@@ -21,7 +22,8 @@ constexpr double kDesignLineHeight = 14.0;
 // 14 pixels where the face is not installed.
 double designLineHeight();
 
-// How many logical pixels 15 twips make with the application's font: 1, or more for a taller font.
+// How many logical pixels 15 twips make with the application's font on the primary screen: 1, or
+// more for a taller font or a higher logical resolution.
 double scale();
 
 int toPixels(int twips);

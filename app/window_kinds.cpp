@@ -1,9 +1,11 @@
 #include "window_kinds.h"
 
+#include "pixel_grid_style.h"
 #include "task_bar.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QIcon>
 #include <QLayout>
 #include <QMainWindow>
@@ -46,6 +48,9 @@ QWidget* setUpWindow(QWidget* window, const char* name, const QString& title, Fr
 {
     static const bool windowsForScreenReaders = (QAccessible::installFactory(windowForScreenReaders), true);
     (void)windowsForScreenReaders;
+    static const bool framesOnThePixelGrid
+        = (QApplication::setStyle(new PixelGridStyle(QApplication::style()->name())), true);
+    (void)framesOnThePixelGrid;
     window->setProperty(kAssistantWindow, true);
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowTitle(title);

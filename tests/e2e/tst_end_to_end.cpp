@@ -98,6 +98,8 @@ private slots:
     void colourHelperOutlivesTheMainWindow();
     void creditsCanBeCopied();
     void scaledWindowsKeepProportions();
+    void sharpAndWholeAtEveryScale_data();
+    void sharpAndWholeAtEveryScale();
     void desktopFontsKeepCaptionsWhole_data();
     void desktopFontsKeepCaptionsWhole();
 };
@@ -360,31 +362,46 @@ QRect atScale(QRect r, double s)
     return QRect(qRound(r.x() * s), qRound(r.y() * s), qRound(r.width() * s), qRound(r.height() * s));
 }
 
+// Whether a size drawn at this scale is the layout's: to the pixel at a whole scale; at a
+// fractional one, each place is rounded to whole pixels on the way, one way or the other.
+bool sizeAtScale(int shown, int layout, double s)
+{
+    return std::abs(shown - layout * s) <= (s == int(s) ? 0 : 1 + 0.004 * layout * s);
+}
+
 // Opens every window from the main window and checks that each keeps its layout's proportions at
-// this scale (whether the screen's or the font's) and that every button's caption keeps clear of
-// the button's edges. Each window's picture is left in the artifacts, named after the prefix.
+// this scale (whether the screen's or the font's, in device pixels to a layout pixel), that every
+// button's caption keeps clear of the button's edges, that a line runs along every side of every
+// text box, frame and the swatch, and that the title picture shows its own colours alone, not a
+// blur of them. Each window's picture is left in the artifacts, named after the prefix.
 void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QString& prefix)
 {
     const int menuLayout = qRound(206 * s);
-    QCOMPARE(x11::clientGeometry(menu).width(), qRound(418 * s));
+    QVERIFY2(sizeAtScale(x11::clientGeometry(menu).width(), 418, s), qPrintable(prefix));
     QTest::qWait(300);
     const QImage screen = x11::screenshot();
     for (const QRect& button : kMainButtons)
         QVERIFY2(captionInside(screen, atScale(button, s).translated(onScreen(menu, menuLayout, {0, 0})), edgeScale),
             qPrintable(QStringLiteral("main window button at %1,%2").arg(button.x()).arg(button.y())));
     screen.copy(x11::clientGeometry(menu)).save(QStringLiteral(E2E_ARTIFACTS "/%1-main.png").arg(prefix));
+    const QRect picture = atScale(QRect(104, 8, 212, 114), s).translated(onScreen(menu, menuLayout, {0, 0}));
+    const double own = looks::shareOfOwnColours(screen, picture.adjusted(2, 2, -2, -2), QImage(TITLE_PICTURE));
 
+    // Frames by their rectangles in the layout; a captioned frame's line runs half a line below
+    // its top, through the caption.
     const struct {
         QPoint button; // on the main window, in the layout's pixels
         QString title;
         QString picture;
         QSize layout; // the height below any menu bar
         QList<QRect> buttons;
+        QList<QRect> framed;
     } windows[] = {
-        {kColorHelperButton, kHelper, "colour-helper", {312, 249}, {}},
-        {kAboutButton, kAbout, "about", {442, 216}, {{16, 184, 409, 25}}},
-        {kHelpButton, kHelp, "help", {330, 393}, {{16, 360, 297, 25}}},
-        {mainButtons::kDefaults, kDefaults, "defaults", {465, 306}, {{8, 8, 65, 25}, {392, 8, 65, 25}}},
+        {kColorHelperButton, kHelper, "colour-helper", {312, 249}, {}, frames::kHelper},
+        {kAboutButton, kAbout, "about", {442, 216}, {{16, 184, 409, 25}}, frames::kAbout},
+        {kHelpButton, kHelp, "help", {330, 393}, {{16, 360, 297, 25}}, frames::kHelp},
+        {mainButtons::kDefaults, kDefaults, "defaults", {465, 306}, {{8, 8, 65, 25}, {392, 8, 65, 25}},
+            frames::kDefaults},
     };
     for (const auto& w : windows) {
         x11::activate(menu);
@@ -392,18 +409,28 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
         const quint64 shown = x11::waitForWindow(w.title);
         QVERIFY2(shown, qPrintable(w.title));
         const QRect client = x11::clientGeometry(shown);
-        QCOMPARE(client.width(), qRound(w.layout.width() * s));
-        if (w.title == kHelper)
+        QVERIFY2(sizeAtScale(client.width(), w.layout.width(), s), qPrintable(w.title));
+        if (w.title == kHelper) {
             QVERIFY(client.height() > qRound(w.layout.height() * s));
-        else
-            QCOMPARE(client.height(), qRound(w.layout.height() * s));
+            // Every bar to 255: the swatch is white inside its black outline.
+            x11::activate(shown);
+            x11::key({"End", "Tab", "Tab", "Tab", "End", "Tab", "Tab", "End"});
+        } else {
+            QVERIFY2(sizeAtScale(client.height(), w.layout.height(), s), qPrintable(w.title));
+        }
         QTest::qWait(300);
         const QImage picture = x11::screenshot();
+        picture.copy(client).save(QStringLiteral(E2E_ARTIFACTS "/%1-%2.png").arg(prefix, w.picture));
         for (const QRect& button : w.buttons)
             QVERIFY2(captionInside(picture, atScale(button, s).translated(client.topLeft()), edgeScale),
                 qPrintable(w.title));
-        picture.copy(client).save(QStringLiteral(E2E_ARTIFACTS "/%1-%2.png").arg(prefix, w.picture));
+        const QPoint layoutOrigin(client.left(), client.bottom() + 1 - qRound(w.layout.height() * s));
+        const QStringList missing = looks::framesWithoutALine(picture, layoutOrigin, w.framed, s);
+        QVERIFY2(missing.isEmpty(),
+            qPrintable(QStringLiteral("%1 (%2): no line on the %3").arg(w.title, prefix, missing.join(", "))));
     }
+    QVERIFY2(own >= 0.99, qPrintable(QStringLiteral("the title picture shows %1 % its own colours").arg(own * 100)));
+    QCOMPARE(looks::widestBlur(screen, picture.adjusted(2, 2, -2, -2), QImage(TITLE_PICTURE)), 0);
 }
 
 // At twice the scale every window keeps its proportions, and every button's caption still fits.
@@ -414,6 +441,49 @@ void TestEndToEnd::scaledWindowsKeepProportions()
     const quint64 menu = run.start();
     QVERIFY(menu);
     checkEveryWindowAtScale(menu, 2, 2, "scaled");
+}
+
+// At the scales desktops offer, however they arrive, every window is the same, larger, with every
+// line and letter whole: X11's Xft.dpi, which Qt turns into a device-pixel ratio (GNOME's and
+// KDE's settings set it); Qt's own scale factor; and Qt's scaling turned off, where the larger
+// resolution makes the fonts, and so the layouts, larger in pixels. In Noto Sans, the face most
+// desktops have, whose taller line puts the controls at fractional device pixels.
+void TestEndToEnd::sharpAndWholeAtEveryScale_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("scaleFactor");
+    QTest::addColumn<bool>("qtScaling");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("Xft.dpi 120") << 120 << "" << true << 1.25;
+    QTest::newRow("Xft.dpi 144") << 144 << "" << true << 1.5;
+    QTest::newRow("Xft.dpi 192") << 192 << "" << true << 2.0;
+    QTest::newRow("QT_SCALE_FACTOR 1.25") << 96 << "1.25" << true << 1.25;
+    QTest::newRow("QT_SCALE_FACTOR 1.75") << 96 << "1.75" << true << 1.75;
+    QTest::newRow("Qt's scaling off, Xft.dpi 144") << 144 << "" << false << 1.5;
+}
+
+void TestEndToEnd::sharpAndWholeAtEveryScale()
+{
+    QFETCH(int, dpi);
+    QFETCH(QString, scaleFactor);
+    QFETCH(bool, qtScaling);
+    QFETCH(double, scale);
+    // The X server keeps the resource until it is set again (it runs with -noreset).
+    const auto setDpi = [](int value) {
+        x11::run("xrdb", {"-nocpp", "-merge"}, QStringLiteral("Xft.dpi: %1\n").arg(value).toUtf8());
+    };
+    setDpi(dpi);
+    AssistantRun run;
+    run.setEnvironment("FONTCONFIG_FILE", FONTS_NOTO);
+    if (!scaleFactor.isEmpty())
+        run.setEnvironment("QT_SCALE_FACTOR", scaleFactor);
+    if (!qtScaling)
+        run.setEnvironment("QT_ENABLE_HIGHDPI_SCALING", "0");
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    QString prefix = QStringLiteral("scale-%1%2").arg(scale).arg(qtScaling ? "" : "-qt-scaling-off");
+    checkEveryWindowAtScale(menu, scale * layoutScale(QFont("Noto Sans", 9)), 1, prefix);
+    setDpi(96);
 }
 
 // The desktop's own font, as Qt's KDE and GTK themes read it from the desktop's settings: every

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 
@@ -41,6 +42,87 @@ double layoutScale(const QFont& font)
     const double drawnFor = std::max(14.0, QFontMetricsF(QFont("DejaVu Sans", 9)).height());
     return std::max(1.0, QFontMetricsF(font).height() / drawnFor);
 }
+
+namespace looks {
+
+QStringList sidesWithoutALine(const QImage& picture, QRect box, int band)
+{
+    // Fusion's frame lines are #b8b8b8 on the #efefef background, the swatch's outline black.
+    const auto isLine = [&](int x, int y) { return picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) < 225; };
+    const auto across = [&](QPoint at, QPoint step) {
+        for (int d = -band; d <= band; ++d)
+            if (isLine(at.x() + d * step.x(), at.y() + d * step.y()))
+                return true;
+        return false;
+    };
+    QStringList missing;
+    for (const double along : {0.25, 0.5, 0.75}) {
+        const int x = box.left() + int(box.width() * along), y = box.top() + int(box.height() * along);
+        if (!across({box.left(), y}, {1, 0}) && !missing.contains("left"))
+            missing << "left";
+        if (!across({x, box.top()}, {0, 1}) && !missing.contains("top"))
+            missing << "top";
+        if (!across({box.right(), y}, {1, 0}) && !missing.contains("right"))
+            missing << "right";
+        if (!across({x, box.bottom()}, {0, 1}) && !missing.contains("bottom"))
+            missing << "bottom";
+    }
+    return missing;
+}
+
+namespace {
+
+QSet<QRgb> coloursOf(const QImage& source)
+{
+    QSet<QRgb> own;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            own.insert(source.pixel(x, y) & 0xFFFFFF);
+    return own;
+}
+
+QRect scaled(QRect r, double s)
+{
+    return QRect(qRound(r.x() * s), qRound(r.y() * s), qRound(r.width() * s), qRound(r.height() * s));
+}
+
+} // namespace
+
+QStringList framesWithoutALine(const QImage& picture, QPoint layoutOrigin, const QList<QRect>& framed, double scale)
+{
+    QStringList missing;
+    for (const QRect& frame : framed)
+        for (const QString& side :
+            sidesWithoutALine(picture, scaled(frame, scale).translated(layoutOrigin), 2 + int(scale)))
+            missing << QStringLiteral("%1 of %2,%3").arg(side).arg(frame.x()).arg(frame.y());
+    return missing;
+}
+
+int widestBlur(const QImage& picture, QRect where, const QImage& source)
+{
+    const QSet<QRgb> own = coloursOf(source);
+    const auto isOwn = [&](int x, int y) { return own.contains(picture.pixel(x, y) & 0xFFFFFF); };
+    int widest = 0;
+    for (int y = where.top(); y <= where.bottom(); ++y)
+        for (int x = where.left(), run = 0; x <= where.right(); ++x)
+            widest = std::max(widest, run = isOwn(x, y) ? 0 : run + 1);
+    for (int x = where.left(); x <= where.right(); ++x)
+        for (int y = where.top(), run = 0; y <= where.bottom(); ++y)
+            widest = std::max(widest, run = isOwn(x, y) ? 0 : run + 1);
+    return widest;
+}
+
+double shareOfOwnColours(const QImage& picture, QRect where, const QImage& source)
+{
+    const QSet<QRgb> own = coloursOf(source);
+    qsizetype ownPixels = 0, all = 0;
+    for (int y = where.top(); y <= where.bottom(); ++y)
+        for (int x = where.left(); x <= where.right(); ++x, ++all)
+            ownPixels += own.contains(picture.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+    return all ? double(ownPixels) / double(all) : 0.0;
+}
+
+} // namespace looks
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {

@@ -37,6 +37,37 @@ inline const QPoint kDefaults(216 + 48, 136 + 28);
 // (DejaVu Sans 9, 14 pixels at 96 dots per inch), never below 1, measured as the assistant does.
 double layoutScale(const QFont& font);
 
+// The lines each window draws, by their rectangles in its layout (the part below any menu bar):
+// the text boxes, the captioned frames (whose line runs half a line below their top, through the
+// caption) and the swatch.
+namespace frames {
+inline const QList<QRect> kHelper = {{8, 8, 57, 233}, {72, 15, 233, 66}, {72, 95, 233, 66}, {72, 175, 233, 66}};
+inline const QList<QRect> kAbout = {{16, 88, 409, 89}};
+inline const QList<QRect> kHelp = {{16, 8, 297, 345}};
+inline const QList<QRect> kDefaults = {{8, 47, 449, 250}, {16, 56, 177, 233}};
+} // namespace frames
+
+// What a person looking closely at a screenshot checks.
+namespace looks {
+
+// For each of these rectangles of a layout drawn at this scale (device pixels to a layout pixel)
+// at this place of the picture, the sides with no line: "left of 16,8", and so on.
+QStringList framesWithoutALine(const QImage& picture, QPoint layoutOrigin, const QList<QRect>& framed, double scale);
+
+// The longest run, along a row or a column of this rectangle of the picture, of pixels that are
+// none of the source's colours: the width of the blur at the picture's sharpest edge.
+int widestBlur(const QImage& picture, QRect where, const QImage& source);
+
+// The sides of this rectangle of the picture ("left", "top", "right", "bottom") along which no line
+// runs: at a quarter, half and three quarters of each side, a pixel darker than the window's
+// background is sought within band pixels of the side.
+QStringList sidesWithoutALine(const QImage& picture, QRect box, int band);
+
+// The share of the pixels of this rectangle of the picture that are among the source's colours.
+double shareOfOwnColours(const QImage& picture, QRect where, const QImage& source);
+
+} // namespace looks
+
 // The first bytes of a Windows executable, enough for the assistant to take it for one.
 QByteArray windowsExecutableHeader();
 

@@ -2,28 +2,16 @@
 
 #include "app/assistant.h"
 #include "app/window_kinds.h"
+#include "title_picture.h"
 #include "windows/about/about.h"
 #include "windows/colour_helper/colour_helper.h"
 #include "windows/defaults/defaults.h"
 #include "windows/help/help.h"
 #include "wrap_button.h"
 
-#include <QLabel>
 #include <QMenuBar>
 
 static_assert(MainMenu::kVideoChannelAddress.size() == 40);
-
-namespace {
-
-QPixmap titlePicture(QSize box)
-{
-    const QPixmap picture(QStringLiteral(":/assets/title.png"));
-    if (twips::scale() <= 1.0)
-        return picture;
-    return picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-} // namespace
 
 MainMenu::MainMenu(Assistant& assistant)
     : app_(assistant)
@@ -38,11 +26,8 @@ MainMenu::MainMenu(Assistant& assistant)
     Command4 = addButton<WrapButton>(client, "Command4", "Launch Quillmoor", {120, 240, 1215, 1215});
     Command5 = addButton<WrapButton>(client, "Command5", "Quillmoor Help", {4920, 1680, 1215, 1215});
     Command6 = addButton<WrapButton>(client, "Command6", "Defaults Changer", {3240, 2040, 1455, 855});
-    // The title picture is drawn for the layout's own box and is never stretched out of shape; where
-    // a taller desktop font makes the layout grow, it grows with its box.
-    Image1 = addControl<QLabel>(client, "Image1", {1560, 120, 3180, 1710});
-    Image1->setPixmap(titlePicture(Image1->size()));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1 = addControl<TitlePicture>(client, "Image1", {1560, 120, 3180, 1710});
+    Image1->fitToBox();
     Image1->setAccessibleName(QStringLiteral("Quillmoor"));
     setFocusOrder({Command1, Command2, Command3, Command4, Command5, Command6});
 

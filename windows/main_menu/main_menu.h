@@ -5,8 +5,8 @@
 
 class Assistant;
 class QAction;
-class QLabel;
 class QMenu;
+class TitlePicture;
 class WrapButton;
 
 // The start window and hub: four square buttons in the corners, the title picture between the
@@ -36,7 +36,7 @@ private:
     WrapButton* Command4;
     WrapButton* Command5;
     WrapButton* Command6;
-    QLabel* Image1;
+    TitlePicture* Image1;
     QMenu* mainhelpmenu;
     QAction* mainmenuquillmoorhelp;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The desktop's own style, with one change: a frame's lines land on whole device pixels.
+//
+// At a fractional scale (125 %, 150 %) a control placed at a whole logical pixel starts between
+// two device pixels: at 1.25, the help box's left edge, 19 logical pixels in, lies at 23.75. The
+// style draws the frame's one-pixel line at that edge, which the rasteriser puts on device pixel
+// 23, while the control's clip begins at pixel 24; on the far sides the box's own contents may
+// cover it. The line is cut away, on one side or another, depending on where each box falls. This
+// style draws such a frame in device pixels, on the outermost pixels of the control as Qt scales
+// it, so every side stays. At whole scales nothing changes.
+class PixelGridStyle : public QProxyStyle {
+public:
+    // Wraps the style of this name, the one the application runs with.
+    explicit PixelGridStyle(const QString& baseStyle);
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+};
