@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,8 +24,10 @@ void PixelGridStyle::drawPrimitive(
     const QRectF onDevice = toDevice.mapRect(QRectF(option->rect));
     const bool betweenPixels = !isWhole(onDevice.left()) || !isWhole(onDevice.top()) || !isWhole(onDevice.right())
         || !isWhole(onDevice.bottom());
+    // One logical pixel's width of line, in whole device pixels.
+    const int thickness = std::max(1, int(std::floor(toDevice.m11() + 1e-6)));
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-    if (element != PE_Frame || !frame || !betweenPixels || toDevice.type() > QTransform::TxScale) {
+    if (element != PE_Frame || !frame || (!betweenPixels && thickness == 1) || toDevice.type() > QTransform::TxScale) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
@@ -36,6 +39,10 @@ void PixelGridStyle::drawPrimitive(
         QPoint(qRound(onDevice.right()) - 1, qRound(onDevice.bottom()) - 1));
     painter->save();
     painter->setWorldTransform(toDevice.inverted() * painter->worldTransform());
-    QProxyStyle::drawPrimitive(element, &inPixels, painter, widget);
+    const QRect outermost = inPixels.rect;
+    for (int ring = 0; ring < thickness; ++ring) {
+        inPixels.rect = outermost.adjusted(ring, ring, -ring, -ring);
+        QProxyStyle::drawPrimitive(element, &inPixels, painter, widget);
+    }
     painter->restore();
 }

@@ -10,7 +10,12 @@
 // 23, while the control's clip begins at pixel 24; on the far sides the box's own contents may
 // cover it. The line is cut away, on one side or another, depending on where each box falls. This
 // style draws such a frame in device pixels, on the outermost pixels of the control as Qt scales
-// it, so every side stays. At whole scales nothing changes.
+// it, so every side stays.
+//
+// The style's lines are one device pixel wide at every scale. At 200 % the frame is drawn as wide
+// as one logical pixel, two device pixels, as everything else is: a compositor that shows a 200 %
+// picture at 125 % or 150 % (Qt 6.4 on Wayland draws fractional scales at the next whole one)
+// samples every other device pixel away, and a hairline with them.
 class PixelGridStyle : public QProxyStyle {
 public:
     // Wraps the style of this name, the one the application runs with.

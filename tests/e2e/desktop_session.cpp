@@ -249,7 +249,7 @@ QImage Gnome::screenshot()
 
 // ---- KWin
 
-KWin::KWin(bool withXWayland)
+KWin::KWin(bool withXWayland, double scale)
 {
     if (!startSessionBus())
         return;
@@ -262,8 +262,11 @@ KWin::KWin(bool withXWayland)
     environment.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
     environment.insert("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
     environment.insert("QT_LOGGING_RULES", "kwin_scripting.debug=true");
+    // The virtual screen's size is in KWin's logical pixels, whatever its scale.
     QStringList arguments{
         "--virtual", "--width", "1280", "--height", "1024", "--socket", waylandSocket_, "--no-lockscreen"};
+    if (scale != 1.0)
+        arguments << "--scale" << QString::number(scale);
     if (withXWayland)
         arguments << "--xwayland";
     QProcess& kwinProcess = spawn(kwin, arguments, environment);

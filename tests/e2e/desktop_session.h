@@ -82,7 +82,8 @@ private:
 // through a KWin script, pixels through KWin's ScreenShot2.
 class KWin : public Session {
 public:
-    explicit KWin(bool withXWayland = false);
+    // A virtual screen of 1280 x 1024 logical pixels, at this scale.
+    explicit KWin(bool withXWayland = false, double scale = 1.0);
     ~KWin() override;
     QProcessEnvironment clientEnvironment() const override;
     void keys(const QStringList& names) override;

@@ -140,6 +140,8 @@ private slots:
     void kwinFramesEveryNativeWindow();
     void kwinColourHelperFromTheKeyboard();
     void kwinQuitRuleEndsWithStatusZero();
+    void kwinSharpAndWholeAtEveryScale_data();
+    void kwinSharpAndWholeAtEveryScale();
 
     void cleanup();
 
@@ -352,6 +354,74 @@ void TestDesktops::kwinQuitRuleEndsWithStatusZero()
     kwin_->keys({"alt+F4"});
     const int status = run_->waitForExit();
     QVERIFY2(status == 0, run_->howItEnded(status).constData());
+}
+
+// At KWin's scales every window is the same, larger, with every line whole. Qt 6.4 knows whole
+// scales only: at 1.25 and 1.5 it draws at 2 and KWin scales the picture down, which may soften an
+// edge by a pixel, no more. In Noto Sans, whose taller line puts the controls at fractional device
+// pixels.
+void TestDesktops::kwinSharpAndWholeAtEveryScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1.25") << 1.25;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+}
+
+void TestDesktops::kwinSharpAndWholeAtEveryScale()
+{
+    QFETCH(double, scale);
+    kwin_ = std::make_unique<desktop::KWin>(false, scale);
+    QVERIFY2(kwin_->isReady(), kwin_->log().constData());
+    run_ = std::make_unique<AssistantRun>();
+    run_->useDesktop(kwin_->clientEnvironment());
+    run_->setEnvironment("FONTCONFIG_FILE", FONTS_NOTO);
+    QVERIFY(run_->launch());
+    const Shown main = kwinWindow(*kwin_, kMain);
+    QVERIFY2(!main.title.isEmpty(), (run_->standardError() + kwin_->log()).constData());
+    // How much the layouts grew with the taller face: the main window's width against its layout's.
+    const double layoutScale = main.client.width() / 418.0;
+    QVERIFY2(layoutScale > 1.1, qPrintable(QString::number(layoutScale)));
+    const double s = scale * layoutScale;
+    // KWin gives places in its logical pixels; the screenshot is in the screen's own. A layout lies
+    // below its window's menu bar.
+    const auto layoutOrigin = [&](const QRect& client, int layoutHeight) {
+        return QPoint(
+            qRound(client.left() * scale), qRound((client.bottom() + 1 - layoutHeight * layoutScale) * scale));
+    };
+    QTest::qWait(500);
+    const QImage screen = kwin_->screenshot();
+    screen.save(artifact(QStringLiteral("kwin-scale-%1-main").arg(scale)));
+    const QImage title(TITLE_PICTURE);
+    const QRect picture = QRect(layoutOrigin(main.client, 206) + QPoint(qRound(104 * s), qRound(8 * s)),
+        QSize(qRound(212 * s), qRound(114 * s)))
+                              .adjusted(3, 3, -3, -3);
+    const int blur = looks::widestBlur(screen, picture, title);
+    QVERIFY2(blur <= (scale == int(scale) ? 0 : 1), qPrintable(QStringLiteral("edges blur over %1 pixels").arg(blur)));
+    if (scale == int(scale))
+        QVERIFY(looks::shareOfOwnColours(screen, picture, title) >= 0.99);
+
+    const QList<QRect>* framed[] = {&frames::kHelper, &frames::kAbout, &frames::kHelp, &frames::kDefaults};
+    const int layoutHeights[] = {249, 216, 393, 306};
+    for (int i = 0; i < 4; ++i) {
+        const Opening& opening = kOpenings[i];
+        kwin_->activate(kMain);
+        QStringList keys(opening.tabs, "Tab");
+        kwin_->keys(keys << "space");
+        const Shown shown = kwinWindow(*kwin_, opening.title);
+        QVERIFY2(!shown.title.isEmpty(), qPrintable(opening.title));
+        if (opening.title == kHelper) // every bar to 255: the swatch is white inside its black outline
+            kwin_->keys({"End", "Tab", "Tab", "Tab", "End", "Tab", "Tab", "End"});
+        QTest::qWait(500);
+        const QImage shot = kwin_->screenshot();
+        shot.save(artifact(QStringLiteral("kwin-scale-%1-%2").arg(scale).arg(opening.picture)));
+        // The sizable defaults window may be placed larger than its layout: its layout is at the top.
+        const QPoint origin = opening.title == kDefaults
+            ? QPoint(qRound(shown.client.left() * scale), qRound(shown.client.top() * scale))
+            : layoutOrigin(shown.client, layoutHeights[i]);
+        const QStringList missing = looks::framesWithoutALine(shot, origin, *framed[i], s);
+        QVERIFY2(missing.isEmpty(), qPrintable(opening.title + ": no line on the " + missing.join(", ")));
+    }
 }
 
 QTEST_MAIN(TestDesktops)

@@ -80,6 +80,8 @@ private slots:
     void missingHelpFileReportsAndEnds();
     void mainWindowIsDrawn();
     void colourHelperFromTheKeyboard();
+    void sharpAndWholeAtEveryScale_data();
+    void sharpAndWholeAtEveryScale();
 };
 
 void TestWayland::initTestCase() { QVERIFY(QDir().mkpath(artifacts())); }
@@ -239,6 +241,80 @@ void TestWayland::colourHelperFromTheKeyboard()
     QTRY_COMPARE_WITH_TIMEOUT(run.compositor.screenshot().pixelColor(swatch), QColor(40, 0, 0), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(run.compositor.screenshot().copy(readOut) != before.copy(readOut), 5000);
     run.compositor.screenshot().copy(helper.geometry).save(artifacts() + "/wayland-colour-helper.png");
+}
+
+// At sway's output scales every window is the same, larger, with every line whole. Qt 6.4 knows
+// whole scales only: at 1.25 and 1.5 it draws at 2 and sway scales the picture down, which may
+// soften an edge by a pixel, no more. In Noto Sans, whose taller line puts the controls at
+// fractional device pixels.
+void TestWayland::sharpAndWholeAtEveryScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1.25") << 1.25;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+}
+
+void TestWayland::sharpAndWholeAtEveryScale()
+{
+    QFETCH(double, scale);
+    // An output large enough for the largest window at twice the size.
+    WaylandRun run(
+        {QStringLiteral("output * mode --custom 2560x1600"), QStringLiteral("output * scale %1").arg(scale)});
+    run.assistant.setEnvironment("FONTCONFIG_FILE", FONTS_NOTO);
+    QVERIFY(run.start());
+    // How much the layouts grew with the taller face: the main window's width against its layout's.
+    const double layoutScale = run.main.geometry.width() / 418.0;
+    QVERIFY2(layoutScale > 1.1, qPrintable(QString::number(layoutScale)));
+    // sway gives places in its logical pixels; the screenshot is in the output's own. A layout
+    // lies below its window's menu bar; the sizable defaults window is tiled, its layout at the top.
+    const auto onDevice = [&](const wayland::Window& window, int layoutHeight) {
+        const double top = window.title == kDefaults ? window.geometry.top()
+                                                     : window.geometry.bottom() + 1 - layoutHeight * layoutScale;
+        return QPoint(qRound(window.geometry.left() * scale), qRound(top * scale));
+    };
+    QTest::qWait(300);
+    const QImage screen = run.compositor.screenshot();
+    const QImage title(TITLE_PICTURE);
+    const QPoint mainOrigin = onDevice(run.main, 206);
+    const double s = scale * layoutScale;
+    const QRect picture
+        = QRect(mainOrigin + QPoint(qRound(104 * s), qRound(8 * s)), QSize(qRound(212 * s), qRound(114 * s)));
+    screen.save(artifacts() + QStringLiteral("/wayland-scale-%1-main.png").arg(scale));
+    const int blur = looks::widestBlur(screen, picture.adjusted(3, 3, -3, -3), title);
+    QVERIFY2(blur <= (scale == int(scale) ? 0 : 1), qPrintable(QStringLiteral("edges blur over %1 pixels").arg(blur)));
+    if (scale == int(scale))
+        QVERIFY(looks::shareOfOwnColours(screen, picture.adjusted(3, 3, -3, -3), title) >= 0.99);
+
+    // Each window from the main window's keyboard, in the tab order: Color Helper, About, then
+    // Quillmoor Help and Defaults Changer.
+    const struct {
+        QStringList keys;
+        QString title;
+        int layoutHeight;
+        QList<QRect> framed;
+    } windows[] = {
+        {{"space"}, kHelper, 249, frames::kHelper},
+        {{"Tab", "space"}, kAbout, 216, frames::kAbout},
+        {{"Tab", "Tab", "Tab", "space"}, kHelp, 393, frames::kHelp},
+        {{"Tab", "space"}, kDefaults, 306, frames::kDefaults},
+    };
+    for (const auto& w : windows) {
+        run.inMainWindow(w.keys);
+        const wayland::Window shown = run.compositor.waitForWindow(w.title);
+        QVERIFY2(shown.id, qPrintable(w.title));
+        if (w.title == kHelper) // every bar to 255: the swatch is white inside its black outline
+            run.compositor.keys({"End", "Tab", "Tab", "Tab", "End", "Tab", "Tab", "End"});
+        if (w.title == kDefaults) // tiled below the others, which float: they move aside
+            for (const wayland::Window& other : run.compositor.windows())
+                if (other.id != shown.id)
+                    run.compositor.moveTo(other.id, {1280 / int(scale), 800 / int(scale)});
+        QTest::qWait(500);
+        const QImage picture = run.compositor.screenshot();
+        picture.save(artifacts() + QStringLiteral("/wayland-scale-%1-%2.png").arg(scale).arg(w.layoutHeight));
+        const QStringList missing = looks::framesWithoutALine(picture, onDevice(shown, w.layoutHeight), w.framed, s);
+        QVERIFY2(missing.isEmpty(), qPrintable(w.title + ": no line on the " + missing.join(", ")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWayland)

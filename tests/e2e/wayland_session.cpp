@@ -183,6 +183,12 @@ void Compositor::focus(qint64 window) const
     QTest::qWait(150);
 }
 
+void Compositor::moveTo(qint64 window, QPoint place) const
+{
+    swaymsg({QString("[con_id=%1] move position %2 %3").arg(window).arg(place.x()).arg(place.y())});
+    QTest::qWait(150);
+}
+
 void Compositor::close(qint64 window) const { swaymsg({QString("[con_id=%1] kill").arg(window)}); }
 
 void Compositor::keys(const QStringList& names) const

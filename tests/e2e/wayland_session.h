@@ -50,6 +50,8 @@ public:
     bool waitForNoWindow(const QString& title, int timeoutMs = 10000) const;
 
     void focus(qint64 window) const;
+    // Moves a floating window's top left corner to this place, in sway's logical pixels.
+    void moveTo(qint64 window, QPoint place) const;
     // Asks the window to close, as its title bar's close box would.
     void close(qint64 window) const;
     // Presses and releases each key, named as XKB names them ("Tab", "space", "Return").

@@ -102,13 +102,19 @@ int widestBlur(const QImage& picture, QRect where, const QImage& source)
 {
     const QSet<QRgb> own = coloursOf(source);
     const auto isOwn = [&](int x, int y) { return own.contains(picture.pixel(x, y) & 0xFFFFFF); };
+    // A blended pixel between two of the picture's own pixels across one direction is a blur across
+    // the other: it counts towards the blur's width only along the direction it blurs.
+    const auto between = [&](int x, int y, QPoint step) {
+        return where.contains(x - step.x(), y - step.y()) && where.contains(x + step.x(), y + step.y())
+            && isOwn(x - step.x(), y - step.y()) && isOwn(x + step.x(), y + step.y());
+    };
     int widest = 0;
     for (int y = where.top(); y <= where.bottom(); ++y)
         for (int x = where.left(), run = 0; x <= where.right(); ++x)
-            widest = std::max(widest, run = isOwn(x, y) ? 0 : run + 1);
+            widest = std::max(widest, run = isOwn(x, y) || between(x, y, {0, 1}) ? 0 : run + 1);
     for (int x = where.left(); x <= where.right(); ++x)
         for (int y = where.top(), run = 0; y <= where.bottom(); ++y)
-            widest = std::max(widest, run = isOwn(x, y) ? 0 : run + 1);
+            widest = std::max(widest, run = isOwn(x, y) || between(x, y, {1, 0}) ? 0 : run + 1);
     return widest;
 }
 

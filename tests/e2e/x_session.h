@@ -54,8 +54,8 @@ namespace looks {
 // at this place of the picture, the sides with no line: "left of 16,8", and so on.
 QStringList framesWithoutALine(const QImage& picture, QPoint layoutOrigin, const QList<QRect>& framed, double scale);
 
-// The longest run, along a row or a column of this rectangle of the picture, of pixels that are
-// none of the source's colours: the width of the blur at the picture's sharpest edge.
+// The widest blur at the picture's edges in this rectangle: the longest run, across an edge, of
+// pixels that are none of the source's colours. 0 where every pixel is one of its own.
 int widestBlur(const QImage& picture, QRect where, const QImage& source);
 
 // The sides of this rectangle of the picture ("left", "top", "right", "bottom") along which no line
