@@ -100,8 +100,8 @@ QPlainTextEdit* addMultiLineTextBox(
         box->setReadOnly(true);
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
-    box->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    box->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     return box;
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 class Assistant;
 
@@ -53,7 +54,7 @@ public:
         if (!window_) {
             // A load handler that throws leaves the window unloaded and never drawn.
             auto loading = std::make_unique<W>(assistant_);
-            if constexpr (requires(W & w) { w.Form_Load(); })
+            if constexpr (requires { std::declval<W&>().Form_Load(); })
                 loading->Form_Load();
             adopt(loading.release());
         }

@@ -29,7 +29,7 @@ ExecutableFormat formatOf(const std::string& path)
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat info { };
+    struct stat info = {};
     if (::fstat(fd, &info) != 0)
         throw Failure::fromErrno(errno, path);
     if (S_ISDIR(info.st_mode))
@@ -63,7 +63,7 @@ std::string findOnPath(std::string_view name)
         if (folder.empty())
             continue;
         std::string candidate = std::string(folder) + '/' + std::string(name);
-        struct stat info { };
+        struct stat info = {};
         if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }

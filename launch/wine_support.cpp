@@ -14,20 +14,20 @@ namespace {
 
 bool isExecutableFile(const std::string& path)
 {
-    struct stat info { };
+    struct stat info = {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
         && ::access(path.c_str(), X_OK) == 0;
 }
 
 bool isFile(const std::string& path)
 {
-    struct stat info { };
+    struct stat info = {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool isFolder(const std::string& path)
 {
-    struct stat info { };
+    struct stat info = {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

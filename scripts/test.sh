@@ -8,9 +8,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 enable_i386
 install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages[@]}" \
-    xvfb openbox xdotool xclip x11-utils util-linux file sway wtype grim dbus at-spi2-core man-db \
+    xvfb openbox xdotool xclip x11-utils x11-xserver-utils util-linux file sway wtype grim dbus at-spi2-core man-db \
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
-    desktop-file-utils appstream lintian devscripts clang-format clang libclang-rt-14-dev \
+    desktop-file-utils appstream lintian devscripts clang-format clang libclang-rt-dev \
     fonts-noto-core fonts-cantarell fonts-liberation qt6-gtk-platformtheme \
     wine wine64 wine32:i386 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 python3 \
     gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \

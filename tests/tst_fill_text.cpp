@@ -96,11 +96,11 @@ void TestFillText::fileIsNotWritten()
     QTemporaryDir folder;
     const QString path = folder.filePath("defaults.txt");
     writeFile(path, "3\r\n1\r\n");
-    struct stat before { };
+    struct stat before = {};
     QCOMPARE(::stat(path.toLocal8Bit().constData(), &before), 0);
     QPlainTextEdit box;
     QVERIFY(!fill(&box, folder.path(), "/defaults.txt", 2));
-    struct stat after { };
+    struct stat after = {};
     QCOMPARE(::stat(path.toLocal8Bit().constData(), &after), 0);
     QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);

@@ -44,7 +44,7 @@ NumberedFile::NumberedFile(int number, const std::string& path)
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0)
         throw Failure::fromErrno(errno, path);
-    struct stat info { };
+    struct stat info = {};
     if (::fstat(fd_, &info) != 0) {
         const int error = errno;
         ::close(fd_);

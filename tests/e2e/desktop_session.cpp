@@ -342,17 +342,17 @@ print("%1 " + JSON.stringify(out));
 
 void KWin::activate(const QString& caption)
 {
-    runScript(QStringLiteral(R"(
+    // The caption as a JavaScript string: the JSON of a one-element array, less its brackets.
+    const QString quoted
+        = QString::fromUtf8(QJsonDocument(QJsonArray{caption}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    const QString script = QStringLiteral(R"(
 var list = workspace.clientList();
 for (var i = 0; i < list.length; ++i)
     if (list[i].caption === %2)
         workspace.activeClient = list[i];
 print("%1 done");
-)")
-                  .arg(QStringLiteral("%1"),
-                      QString::fromUtf8(QJsonDocument(QJsonArray{caption}).toJson(QJsonDocument::Compact))
-                          .mid(1)
-                          .chopped(1)));
+)");
+    runScript(script.arg(QStringLiteral("%1"), quoted));
 }
 
 namespace {

@@ -164,9 +164,8 @@ bool TestOrca::expect(const QStringList& keys, const QStringList& patterns)
         x11::key(keys);
     for (const QString& pattern : patterns)
         if (!orca_->hear(pattern)) {
-            QTest::qFail(qPrintable(QStringLiteral("after %1, Orca did not say \"%2\"; it said: %3")
-                                        .arg(keys.join(' '), pattern, orca_->lately())),
-                __FILE__, __LINE__);
+            const QString message = QStringLiteral("after %1, Orca did not say \"%2\"; it said: %3");
+            QTest::qFail(qPrintable(message.arg(keys.join(' '), pattern, orca_->lately())), __FILE__, __LINE__);
             return false;
         }
     return true;

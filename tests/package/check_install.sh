@@ -50,12 +50,19 @@ desktop_report=$(desktop-file-validate "$work/dest/usr/share/applications/org.ex
     || fail "desktop-file-validate: $desktop_report"
 [[ -z $desktop_report ]] || fail "desktop-file-validate: $desktop_report"
 # Pedantic: any error, warning or info fails; the one pedantic note left is the capitals in the
-# component id, which is the desktop file's name and the Wayland app id.
+# component id, which is the desktop file's name and the Wayland app id. The developer is named in
+# AppStream 1.0's <developer> tag, which the 0.16 of Debian 12 does not know yet and notes as an
+# unknown tag; its <developer_name> is what 1.0 notes as given up.
 appstreamcli validate --pedantic --no-net --format=yaml \
     "$work/dest/usr/share/metainfo/org.example.QuillmoorAssistant.metainfo.xml" >"$work/appstream" \
     || { cat "$work/appstream"; fail "appstreamcli"; }
-if grep -E '^ *severity: (error|warning|info)' "$work/appstream"; then cat "$work/appstream"; fail "appstreamcli"; fi
-grep -E '^ *tag:' "$work/appstream" | grep -v 'cid-contains-uppercase-letter' && fail "appstreamcli: a note"
+# Each note as "tag hint", one a line.
+notes=$(awk '/^- tag:/ { if (tag) print tag, hint; tag = $3; hint = "" } /^  hint:/ { hint = $2 }
+             END { if (tag) print tag, hint }' "$work/appstream")
+allowed='^cid-contains-uppercase-letter '
+appstreamcli --version | grep -qE 'version: 0\.' && allowed+='|^unknown-tag developer$'
+unexpected=$(grep -vE "$allowed" <<<"$notes" || true)
+[[ -z $unexpected ]] || { cat "$work/appstream"; fail "appstreamcli: $unexpected"; }
 echo "installed into DESTDIR: ${#expected[@]} files, desktop entry and metainfo valid"
 
 echo "1 passed, 0 failed"

@@ -37,8 +37,16 @@ echo "lintian: no error, no warning"
 
 dpkg-deb -x "$deb" "$work/contents"
 executable=$work/contents/opt/quillmoor/quillmoor-assistant
-hardening-check "$executable" | tee "$work/hardening" || true
-if grep -E ': no' "$work/hardening"; then fail "hardening-check says no"; fi
+# Newer hardening-check (Debian 13) adds "Branch Protection", which it finds only as AArch64's
+# BTI and PAC marks. On amd64 the same protection is -fcf-protection, which it reports as
+# "Control flow integrity", checked below; the AArch64 check is left out where it cannot apply.
+hardening_options=()
+hardening_help=$(hardening-check --help 2>&1 || true)
+if [[ $hardening_help == *--nobranchprotection* && $(dpkg --print-architecture) != arm64 ]]; then
+    hardening_options+=(--nobranchprotection)
+fi
+hardening-check "${hardening_options[@]}" "$executable" | tee "$work/hardening" || true
+if grep -E ': no' "$work/hardening" | grep -v '(ignored)$'; then fail "hardening-check says no"; fi
 for protection in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
     "Read-only relocations" "Immediate binding" "Control flow integrity"; do
     grep -q "^ $protection: yes" "$work/hardening" || fail "hardening-check: $protection"

@@ -59,7 +59,7 @@ void checkLayout(QWidget* window, const std::vector<ControlRow>& rows)
         [](const ControlRow& a, const ControlRow& b) { return a.tabOrder < b.tabOrder; });
 
     window->show();
-    QApplication::setActiveWindow(window);
+    window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     for (std::size_t i = 0; i <= focusOrder.size(); ++i) {
         const ControlRow& expected = focusOrder[i % focusOrder.size()];
