@@ -392,16 +392,16 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
     QTest::qWait(500);
     const QImage screen = kwin_->screenshot();
     screen.save(artifact(QStringLiteral("kwin-scale-%1-main").arg(scale)));
-    const QImage title(TITLE_PICTURE);
-    const QRect picture = QRect(layoutOrigin(main.client, 206) + QPoint(qRound(104 * s), qRound(8 * s)),
-        QSize(qRound(212 * s), qRound(114 * s)))
-                              .adjusted(3, 3, -3, -3);
-    const int blur = looks::widestBlur(screen, picture, title);
-    QVERIFY2(blur <= (scale == int(scale) ? 0 : 1), qPrintable(QStringLiteral("edges blur over %1 pixels").arg(blur)));
-    if (scale == int(scale))
-        QVERIFY(looks::shareOfOwnColours(screen, picture, title) >= 0.99);
+    const QString picture = looks::titlePictureProblem(
+        screen, layoutOrigin(main.client, 206) + QPoint(qRound(104 * s), qRound(8 * s)), s, scale == int(scale));
+    QVERIFY2(picture.isEmpty(), qPrintable(picture));
+    const QStringList mainCut = looks::buttonsCut(screen, layoutOrigin(main.client, 206), frames::kMainButtons, s);
+    QVERIFY2(mainCut.isEmpty(), qPrintable("captions cut on the main window: " + mainCut.join(", ")));
 
     const QList<QRect>* framed[] = {&frames::kHelper, &frames::kAbout, &frames::kHelp, &frames::kDefaults};
+    const QList<QRect> noButtons;
+    const QList<QRect>* buttons[]
+        = {&noButtons, &frames::kAboutButtons, &frames::kHelpButtons, &frames::kDefaultsButtons};
     const int layoutHeights[] = {249, 216, 393, 306};
     for (int i = 0; i < 4; ++i) {
         const Opening& opening = kOpenings[i];
@@ -421,6 +421,8 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
             : layoutOrigin(shown.client, layoutHeights[i]);
         const QStringList missing = looks::framesWithoutALine(shot, origin, *framed[i], s);
         QVERIFY2(missing.isEmpty(), qPrintable(opening.title + ": no line on the " + missing.join(", ")));
+        const QStringList cut = looks::buttonsCut(shot, origin, *buttons[i], s);
+        QVERIFY2(cut.isEmpty(), qPrintable(opening.title + ": captions cut: " + cut.join(", ")));
     }
 }
 

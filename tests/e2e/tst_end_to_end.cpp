@@ -55,22 +55,6 @@ void dismissFailureReport(AssistantRun& run, quint64 box)
     QCOMPARE(run.waitForExit(), 1);
 }
 
-// Whether a caption drawn in a button lies wholly inside it: its ink (the dark text pixels) keeps
-// clear of the button's edges, where a caption too long for the button would be cut off.
-bool captionInside(const QImage& screen, QRect button, int scale)
-{
-    QRect ink;
-    for (int y = button.top(); y <= button.bottom(); ++y)
-        for (int x = button.left(); x <= button.right(); ++x)
-            if (qGray(screen.pixel(x, y)) < 80)
-                ink |= QRect(x, y, 1, 1);
-    const int edge = 5 * scale;
-    return !ink.isEmpty() && button.adjusted(edge, edge, -edge, -edge).contains(ink);
-}
-
-const QList<QRect> kMainButtons = {
-    {104, 136, 97, 57}, {328, 16, 81, 81}, {8, 112, 81, 81}, {8, 16, 81, 81}, {328, 112, 81, 81}, {216, 136, 97, 57}};
-
 // The right arrow of a scroll bar placed at this rectangle of the colour helper's layout.
 QPoint rightArrowOf(quint64 helper, QRect bar)
 {
@@ -128,8 +112,8 @@ void TestEndToEnd::mainWindowAppears()
 
     QTest::qWait(300);
     const QImage screen = x11::screenshot();
-    for (const QRect& button : kMainButtons)
-        QVERIFY(captionInside(screen, button.translated(onScreen(menu, 206, {0, 0})), 1));
+    for (const QRect& button : frames::kMainButtons)
+        QVERIFY(looks::captionInside(screen, button.translated(onScreen(menu, 206, {0, 0})), 1));
 
     // The picture the README shows, frame included.
     const QStringList extents = x11::property(menu, "_NET_FRAME_EXTENTS").section('=', 1).split(',');
@@ -380,12 +364,14 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
     QVERIFY2(sizeAtScale(x11::clientGeometry(menu).width(), 418, s), qPrintable(prefix));
     QTest::qWait(300);
     const QImage screen = x11::screenshot();
-    for (const QRect& button : kMainButtons)
-        QVERIFY2(captionInside(screen, atScale(button, s).translated(onScreen(menu, menuLayout, {0, 0})), edgeScale),
+    for (const QRect& button : frames::kMainButtons)
+        QVERIFY2(
+            looks::captionInside(screen, atScale(button, s).translated(onScreen(menu, menuLayout, {0, 0})), edgeScale),
             qPrintable(QStringLiteral("main window button at %1,%2").arg(button.x()).arg(button.y())));
     screen.copy(x11::clientGeometry(menu)).save(QStringLiteral(E2E_ARTIFACTS "/%1-main.png").arg(prefix));
-    const QRect picture = atScale(QRect(104, 8, 212, 114), s).translated(onScreen(menu, menuLayout, {0, 0}));
-    const double own = looks::shareOfOwnColours(screen, picture.adjusted(2, 2, -2, -2), QImage(TITLE_PICTURE));
+    // On X11 the assistant draws at the screen's own scale, fractional ones too.
+    const QString picture = looks::titlePictureProblem(
+        screen, onScreen(menu, menuLayout, atScale(QRect(104, 8, 1, 1), s).topLeft()), s, true);
 
     // Frames by their rectangles in the layout; a captioned frame's line runs half a line below
     // its top, through the caption.
@@ -398,10 +384,9 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
         QList<QRect> framed;
     } windows[] = {
         {kColorHelperButton, kHelper, "colour-helper", {312, 249}, {}, frames::kHelper},
-        {kAboutButton, kAbout, "about", {442, 216}, {{16, 184, 409, 25}}, frames::kAbout},
-        {kHelpButton, kHelp, "help", {330, 393}, {{16, 360, 297, 25}}, frames::kHelp},
-        {mainButtons::kDefaults, kDefaults, "defaults", {465, 306}, {{8, 8, 65, 25}, {392, 8, 65, 25}},
-            frames::kDefaults},
+        {kAboutButton, kAbout, "about", {442, 216}, frames::kAboutButtons, frames::kAbout},
+        {kHelpButton, kHelp, "help", {330, 393}, frames::kHelpButtons, frames::kHelp},
+        {mainButtons::kDefaults, kDefaults, "defaults", {465, 306}, frames::kDefaultsButtons, frames::kDefaults},
     };
     for (const auto& w : windows) {
         x11::activate(menu);
@@ -422,15 +407,14 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
         const QImage picture = x11::screenshot();
         picture.copy(client).save(QStringLiteral(E2E_ARTIFACTS "/%1-%2.png").arg(prefix, w.picture));
         for (const QRect& button : w.buttons)
-            QVERIFY2(captionInside(picture, atScale(button, s).translated(client.topLeft()), edgeScale),
+            QVERIFY2(looks::captionInside(picture, atScale(button, s).translated(client.topLeft()), edgeScale),
                 qPrintable(w.title));
         const QPoint layoutOrigin(client.left(), client.bottom() + 1 - qRound(w.layout.height() * s));
         const QStringList missing = looks::framesWithoutALine(picture, layoutOrigin, w.framed, s);
         QVERIFY2(missing.isEmpty(),
             qPrintable(QStringLiteral("%1 (%2): no line on the %3").arg(w.title, prefix, missing.join(", "))));
     }
-    QVERIFY2(own >= 0.99, qPrintable(QStringLiteral("the title picture shows %1 % its own colours").arg(own * 100)));
-    QCOMPARE(looks::widestBlur(screen, picture.adjusted(2, 2, -2, -2), QImage(TITLE_PICTURE)), 0);
+    QVERIFY2(picture.isEmpty(), qPrintable(picture));
 }
 
 // At twice the scale every window keeps its proportions, and every button's caption still fits.

@@ -275,16 +275,14 @@ void TestWayland::sharpAndWholeAtEveryScale()
     };
     QTest::qWait(300);
     const QImage screen = run.compositor.screenshot();
-    const QImage title(TITLE_PICTURE);
     const QPoint mainOrigin = onDevice(run.main, 206);
     const double s = scale * layoutScale;
-    const QRect picture
-        = QRect(mainOrigin + QPoint(qRound(104 * s), qRound(8 * s)), QSize(qRound(212 * s), qRound(114 * s)));
     screen.save(artifacts() + QStringLiteral("/wayland-scale-%1-main.png").arg(scale));
-    const int blur = looks::widestBlur(screen, picture.adjusted(3, 3, -3, -3), title);
-    QVERIFY2(blur <= (scale == int(scale) ? 0 : 1), qPrintable(QStringLiteral("edges blur over %1 pixels").arg(blur)));
-    if (scale == int(scale))
-        QVERIFY(looks::shareOfOwnColours(screen, picture.adjusted(3, 3, -3, -3), title) >= 0.99);
+    const QString picture = looks::titlePictureProblem(
+        screen, mainOrigin + QPoint(qRound(104 * s), qRound(8 * s)), s, scale == int(scale));
+    QVERIFY2(picture.isEmpty(), qPrintable(picture));
+    const QStringList cut = looks::buttonsCut(screen, mainOrigin, frames::kMainButtons, s);
+    QVERIFY2(cut.isEmpty(), qPrintable("captions cut on the main window: " + cut.join(", ")));
 
     // Each window from the main window's keyboard, in the tab order: Color Helper, About, then
     // Quillmoor Help and Defaults Changer.
@@ -293,11 +291,12 @@ void TestWayland::sharpAndWholeAtEveryScale()
         QString title;
         int layoutHeight;
         QList<QRect> framed;
+        QList<QRect> buttons;
     } windows[] = {
-        {{"space"}, kHelper, 249, frames::kHelper},
-        {{"Tab", "space"}, kAbout, 216, frames::kAbout},
-        {{"Tab", "Tab", "Tab", "space"}, kHelp, 393, frames::kHelp},
-        {{"Tab", "space"}, kDefaults, 306, frames::kDefaults},
+        {{"space"}, kHelper, 249, frames::kHelper, {}},
+        {{"Tab", "space"}, kAbout, 216, frames::kAbout, frames::kAboutButtons},
+        {{"Tab", "Tab", "Tab", "space"}, kHelp, 393, frames::kHelp, frames::kHelpButtons},
+        {{"Tab", "space"}, kDefaults, 306, frames::kDefaults, frames::kDefaultsButtons},
     };
     for (const auto& w : windows) {
         run.inMainWindow(w.keys);
@@ -314,6 +313,8 @@ void TestWayland::sharpAndWholeAtEveryScale()
         picture.save(artifacts() + QStringLiteral("/wayland-scale-%1-%2.png").arg(scale).arg(w.layoutHeight));
         const QStringList missing = looks::framesWithoutALine(picture, onDevice(shown, w.layoutHeight), w.framed, s);
         QVERIFY2(missing.isEmpty(), qPrintable(w.title + ": no line on the " + missing.join(", ")));
+        const QStringList cut = looks::buttonsCut(picture, onDevice(shown, w.layoutHeight), w.buttons, s);
+        QVERIFY2(cut.isEmpty(), qPrintable(w.title + ": captions cut: " + cut.join(", ")));
     }
 }
 

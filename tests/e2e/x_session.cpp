@@ -88,6 +88,26 @@ QRect scaled(QRect r, double s)
 
 } // namespace
 
+bool captionInside(const QImage& screen, QRect button, int scale)
+{
+    QRect ink;
+    for (int y = button.top(); y <= button.bottom(); ++y)
+        for (int x = button.left(); x <= button.right(); ++x)
+            if (screen.rect().contains(x, y) && qGray(screen.pixel(x, y)) < 80)
+                ink |= QRect(x, y, 1, 1);
+    const int edge = 5 * scale;
+    return !ink.isEmpty() && button.adjusted(edge, edge, -edge, -edge).contains(ink);
+}
+
+QStringList buttonsCut(const QImage& picture, QPoint layoutOrigin, const QList<QRect>& buttons, double scale)
+{
+    QStringList cut;
+    for (const QRect& button : buttons)
+        if (!captionInside(picture, scaled(button, scale).translated(layoutOrigin), 1))
+            cut << QStringLiteral("%1,%2").arg(button.x()).arg(button.y());
+    return cut;
+}
+
 QStringList framesWithoutALine(const QImage& picture, QPoint layoutOrigin, const QList<QRect>& framed, double scale)
 {
     QStringList missing;
@@ -116,6 +136,22 @@ int widestBlur(const QImage& picture, QRect where, const QImage& source)
         for (int y = where.top(), run = 0; y <= where.bottom(); ++y)
             widest = std::max(widest, run = isOwn(x, y) || between(x, y, {1, 0}) ? 0 : run + 1);
     return widest;
+}
+
+QString titlePictureProblem(const QImage& screen, QPoint at, double scale, bool drawnAtTheScreensScale)
+{
+    const QImage source(QStringLiteral(TITLE_PICTURE));
+    if (source.isNull())
+        return QStringLiteral("the title picture " TITLE_PICTURE " cannot be read");
+    // Inside its box, clear of where the box's edge blends into the window.
+    const QRect where = scaled(QRect(QPoint(0, 0), source.size()), scale).translated(at).adjusted(3, 3, -3, -3);
+    const int blur = widestBlur(screen, where, source);
+    if (blur > (drawnAtTheScreensScale ? 0 : 1))
+        return QStringLiteral("the title picture's edges blur over %1 pixels").arg(blur);
+    const double own = shareOfOwnColours(screen, where, source);
+    if (drawnAtTheScreensScale && own < 0.99)
+        return QStringLiteral("the title picture shows %1 % its own colours").arg(own * 100);
+    return {};
 }
 
 double shareOfOwnColours(const QImage& picture, QRect where, const QImage& source)

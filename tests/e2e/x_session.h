@@ -45,10 +45,23 @@ inline const QList<QRect> kHelper = {{8, 8, 57, 233}, {72, 15, 233, 66}, {72, 95
 inline const QList<QRect> kAbout = {{16, 88, 409, 89}};
 inline const QList<QRect> kHelp = {{16, 8, 297, 345}};
 inline const QList<QRect> kDefaults = {{8, 47, 449, 250}, {16, 56, 177, 233}};
+// The buttons, whose captions must show whole.
+inline const QList<QRect> kMainButtons = {
+    {104, 136, 97, 57}, {328, 16, 81, 81}, {8, 112, 81, 81}, {8, 16, 81, 81}, {328, 112, 81, 81}, {216, 136, 97, 57}};
+inline const QList<QRect> kAboutButtons = {{16, 184, 409, 25}};
+inline const QList<QRect> kHelpButtons = {{16, 360, 297, 25}};
+inline const QList<QRect> kDefaultsButtons = {{8, 8, 65, 25}, {392, 8, 65, 25}};
 } // namespace frames
 
 // What a person looking closely at a screenshot checks.
 namespace looks {
+
+// Whether a caption drawn in a button lies wholly inside it: its ink (the dark text pixels) keeps
+// clear of the button's edges, where a caption too long for the button would be cut off.
+bool captionInside(const QImage& screen, QRect button, int scale);
+
+// The buttons of a layout drawn at this scale at this place whose captions are not whole.
+QStringList buttonsCut(const QImage& picture, QPoint layoutOrigin, const QList<QRect>& buttons, double scale);
 
 // For each of these rectangles of a layout drawn at this scale (device pixels to a layout pixel)
 // at this place of the picture, the sides with no line: "left of 16,8", and so on.
@@ -62,6 +75,12 @@ int widestBlur(const QImage& picture, QRect where, const QImage& source);
 // runs: at a quarter, half and three quarters of each side, a pixel darker than the window's
 // background is sought within band pixels of the side.
 QStringList sidesWithoutALine(const QImage& picture, QRect box, int band);
+
+// What is wrong with the title picture shown at this scale (device pixels to a layout pixel) with
+// its top left corner at this place of the screen; empty if nothing. Drawn by the assistant at the
+// screen's own scale, it shows its own colours alone; scaled down by a compositor from a whole
+// scale, an edge may blur over one pixel, no more.
+QString titlePictureProblem(const QImage& screen, QPoint at, double scale, bool drawnAtTheScreensScale);
 
 // The share of the pixels of this rectangle of the picture that are among the source's colours.
 double shareOfOwnColours(const QImage& picture, QRect where, const QImage& source);
