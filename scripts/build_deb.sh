@@ -8,7 +8,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${build_packages[@]}" "${package_packages[@]}"
-out=$(mkdir -p "${1:-$project_root/build/deb}" && cd "${1:-$project_root/build/deb}" && pwd)
+out=$(mkdir -p "${1:-$build_root/deb}" && cd "${1:-$build_root/deb}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source="$work/quillmoor-assistant"

@@ -1,6 +1,9 @@
 # Shared by the run and test commands: where the project lies, and installing the Debian packages
 # a step needs, once, only those that are missing.
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Where builds go: build/, or build/<release>/ for a Debian root of another release that shares
+# the project's folder.
+build_root=$project_root/build${QUILLMOOR_BUILD_SUFFIX:+/$QUILLMOOR_BUILD_SUFFIX}
 
 # Packages to build the assistant.
 build_packages=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev libwayland-dev)

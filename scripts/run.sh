@@ -6,7 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${build_packages[@]}" "${run_packages[@]}"
 
-build="$project_root/build/release"
+build="$build_root/release"
 cmake -S "$project_root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target quillmoor-assistant -j "$jobs"
 

@@ -15,6 +15,7 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages
     wine wine64 wine32:i386 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 python3 \
     gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
     plasma-wayland-protocols libwayland-bin
+[[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 
 failed=()
 summary=$(mktemp)
@@ -37,18 +38,18 @@ run_suite() { # NAME BUILD_DIR CMAKE_OPTIONS...
     run_ctest "$name" --test-dir "$build" --output-on-failure -j "$jobs"
 }
 
-run_suite "tests" "$project_root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "tests" "$build_root/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Sanitizer reports end the process with an error; leaks inside system libraries are listed in
 # the suppressions file.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$project_root/tests/sanitizer/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite "tests under sanitizers" "$project_root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+run_suite "tests under sanitizers" "$build_root/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUILLMOOR_SANITIZE=ON
 
 echo "=== fuzzing"
-fuzz="$project_root/build/fuzz"
+fuzz="$build_root/fuzz"
 CXX=clang++ cmake -S "$project_root" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOOR_FUZZ=ON >/dev/null
 cmake --build "$fuzz" --target fuzz_item_reader -j "$jobs"
 run_ctest "fuzzing" --test-dir "$fuzz" -R '^fuzz_item_reader$' --output-on-failure -V

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Runs a command of this project inside a Debian root of the other supported release: Debian 13
+# (trixie) on a Debian 12 machine, Debian 12 (bookworm) on a Debian 13 one. The root is made with
+# debootstrap from the mirror this machine's apt already uses, kept between runs under
+# /var/cache/quillmoor-assistant/roots/, and made again when it is gone or broken. The project is
+# bound into it at the same path; the command runs as root in a private network namespace (with
+# loopback up), so the X, D-Bus and Wayland sockets of its tests stay apart from the machine's.
+# Packages are installed by the command before it enters that namespace, with the network.
+# The command runs twice: first with QUILLMOOR_ONLY_INSTALL=1 and the network, to install what it
+# needs, then for real. It runs in the project's folder.
+#   other_debian.sh COMMAND [ARGS...]      e.g. other_debian.sh bash scripts/test.sh --here
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+this=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+case $this in
+bookworm) other=trixie ;;
+trixie) other=bookworm ;;
+*)
+    echo "other_debian: this is not Debian 12 or 13 (VERSION_CODENAME=$this)" >&2
+    exit 1
+    ;;
+esac
+
+# The first mirror of the main archive in apt's sources, in either format.
+mirror_of_this_machine() {
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [[ -f $file ]] || continue
+        awk -v suite="$this" '
+            /^$/ { if (uris && suites ~ "(^| )" suite "( |$)" && types ~ /deb( |$)/) { print uris; exit } uris = suites = types = "" }
+            /^URIs:/ { uris = $2 } /^Suites:/ { $1 = ""; suites = $0 } /^Types:/ { $1 = ""; types = $0 }
+            END { if (uris && suites ~ "(^| )" suite "( |$)" && types ~ /deb( |$)/) print uris }' "$file"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -f $file ]] || continue
+        sed -nE "s/^deb +(\[[^]]*\] +)?([^ ]+) +$this( .*)?$/\2/p" "$file"
+    done
+}
+mirror=$(mirror_of_this_machine | head -n 1)
+[[ -n $mirror ]] || { echo "other_debian: no mirror for $this in apt's sources" >&2; exit 1; }
+
+install_packages debootstrap util-linux iproute2 debian-archive-keyring
+roots=${QUILLMOOR_ROOTS:-/var/cache/quillmoor-assistant/roots}
+root=$roots/$other
+mkdir -p "$roots"
+
+mounted=()
+unmount_all() {
+    local i
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
+}
+trap unmount_all EXIT
+bind() { # FROM TO
+    mkdir -p "$2"
+    mount --bind "$1" "$2"
+    mounted+=("$2")
+}
+
+# A root that answers is kept; any other is made again.
+if [[ ! -x $root/usr/bin/apt-get ]] || ! chroot "$root" /usr/bin/true 2>/dev/null || [[ ! -f $root/.quillmoor-complete ]]; then
+    echo "Making a Debian $other root in $root from $mirror" >&2
+    rm -rf --one-file-system "$root"
+    debootstrap --variant=minbase "$other" "$root" "$mirror" >"$roots/$other-debootstrap.log" 2>&1 \
+        || { tail -n 30 "$roots/$other-debootstrap.log" >&2; exit 1; }
+    security=${mirror%/debian}/debian-security
+    cat >"$root/etc/apt/sources.list" <<EOF
+deb $mirror $other main
+deb $mirror $other-updates main
+deb $security $other-security main
+EOF
+    touch "$root/.quillmoor-complete"
+fi
+cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+
+# The root is its own mount point, so that a mount namespace made inside it can be private.
+bind "$root" "$root"
+for place in proc sys dev dev/pts dev/shm; do bind "/$place" "$root/$place"; done
+bind "$project_root" "$root$project_root"
+
+# First with the network, for the packages; then the command itself without it.
+in_root=(env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb LANG=C.UTF-8 CI="${CI:-}"
+    QUILLMOOR_BUILD_SUFFIX="$other")
+chroot "$root" "${in_root[@]}" QUILLMOOR_ONLY_INSTALL=1 bash -c 'cd "$0" && exec "$@"' "$project_root" "$@"
+status=0
+unshare --net -- bash -c 'ip link set lo up && exec chroot "$@"' _ "$root" "${in_root[@]}" \
+    bash -c 'cd "$0" && exec "$@"' "$project_root" "$@" || status=$?
+exit "$status"
