@@ -188,17 +188,19 @@ void TestOrca::everyWindowByKeyboard()
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    const QString p = QStringLiteral("%1 push button\\.");
+    // Orca 43 (Debian 12) says "push button" and ends each phrase with a full stop; Orca 48
+    // (Debian 13) says "button", and leaves the stop off a window's title.
+    const QString p = QStringLiteral("%1 (push )?button\\.");
 
     // The main window, its title and its six buttons in their tab order, and round again.
     x11::activate(menu);
-    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.", p.arg("Color Helper")});
+    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.?", p.arg("Color Helper")});
     for (const char* caption : {"About Quillmoor", "Watch Marrowby Animation Videos online", "Launch Quillmoor",
              "Quillmoor Help", "Defaults Changer", "Color Helper"})
         EXPECT_SAID({"Tab"}, {p.arg(caption)});
 
     // The colour helper: a bar's value after End, a read-out's value, and the mixed colour.
-    EXPECT_SAID({"space"}, {"Quillmoor Assistant - Color Helper frame\\.", "Red scroll bar 0\\."});
+    EXPECT_SAID({"space"}, {"Quillmoor Assistant - Color Helper frame\\.?", "Red scroll bar 0( 0 percent)?\\."});
     EXPECT_SAID({"End"}, {"255"});
     EXPECT_SAID({"Tab"}, {"Red read only text\\.", "255 selected\\."});
     // Flat review from the window's top left, item by item to the swatch; then Orca says all it
@@ -224,27 +226,27 @@ void TestOrca::everyWindowByKeyboard()
 
     // The help window from the main window: its title, its box and its lines.
     x11::activate(menu);
-    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.", p.arg("Color Helper")});
+    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.?", p.arg("Color Helper")});
     EXPECT_SAID({"Tab", "Tab", "Tab", "Tab"}, {p.arg("Quillmoor Help")});
     EXPECT_SAID({"space"},
-        {"Quillmoor Assistant - Quillmoor Help frame\\.", "Quillmoor Help read only text\\.",
+        {"Quillmoor Assistant - Quillmoor Help frame\\.?", "Quillmoor Help read only text\\.",
             "Welcome to Quillmoor\\.?"});
     EXPECT_SAID({"Down"}, {"Brushes\\.?"});
 
     // The credits.
     x11::activate(menu);
-    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.", p.arg("Quillmoor Help")});
+    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.?", p.arg("Quillmoor Help")});
     EXPECT_SAID({"shift+Tab", "shift+Tab", "shift+Tab"}, {p.arg("About Quillmoor")});
     EXPECT_SAID({"space"},
-        {"Quillmoor Assistant - About Quillmoor frame\\.", "Credits read only text\\.",
+        {"Quillmoor Assistant - About Quillmoor frame\\.?", "Credits read only text\\.",
             "Quillmoor V1 - Python 2\\.5, Pygame module, Easygui module\\.?"});
     EXPECT_SAID({"Down"}, {"Quillmoor Assistant V1 .*"});
 
     // The defaults: which setting each line of the box holds.
     x11::activate(menu);
-    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.", p.arg("About Quillmoor")});
+    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.?", p.arg("About Quillmoor")});
     EXPECT_SAID({"Tab", "Tab", "Tab", "Tab"}, {p.arg("Defaults Changer")});
-    EXPECT_SAID({"space"}, {"Form1 frame\\.", p.arg("Save")});
+    EXPECT_SAID({"space"}, {"Form1 frame\\.?", p.arg("Save")});
     EXPECT_SAID({"Tab"}, {p.arg("Cancel")});
     EXPECT_SAID({"Tab"}, {"Settings text\\.", "3\\.?", "Line 1: Line Width\\. Line 2: Fill Polygons\\?"});
     EXPECT_SAID({"Down"}, {"1\\.?"});
@@ -258,8 +260,8 @@ void TestOrca::everyWindowByKeyboard()
     QVERIFY(protocol.open(QIODevice::ReadOnly));
     // The text comes as SSML, a mark before each word.
     const QString spoken = QString::fromUtf8(protocol.readAll()).remove(QRegularExpression("<[^>]*>"));
-    for (const char* words : {"Color Helper push button", "255 selected", "Line Width", "Welcome to Quillmoor"})
-        QVERIFY2(spoken.contains(words), words);
+    for (const char* words : {"Color Helper (push )?button", "255 selected", "Line Width", "Welcome to Quillmoor"})
+        QVERIFY2(spoken.contains(QRegularExpression(QString::fromLatin1(words))), words);
 }
 
 QTEST_MAIN(TestOrca)
