@@ -93,8 +93,10 @@ QByteArray Session::log() const
 bool Session::findXWayland(qint64 desktopPid)
 {
     // The display whose lock file holds the desktop's process id, and the authority file it wrote
-    // into the runtime folder.
+    // into the runtime folder. KWin 6 starts XWayland without one: a display that has no authority
+    // file two seconds after it came asks for none.
     const QString pid = QString::number(desktopPid);
+    QDeadlineTimer authorityDeadline(QDeadlineTimer::Forever);
     waitUntil(
         [&] {
             for (const QFileInfo& lock : QDir("/tmp").entryInfoList({".X*-lock"}, QDir::Hidden | QDir::Files)) {
@@ -106,7 +108,9 @@ bool Session::findXWayland(qint64 desktopPid)
                 = QDir(path("runtime")).entryList({".mutter-Xwaylandauth.*", "xauth_*"}, QDir::Hidden | QDir::Files);
             if (!authority.isEmpty())
                 xAuthority_ = path("runtime/" + authority.first());
-            return !xDisplay_.isEmpty() && !xAuthority_.isEmpty();
+            if (!xDisplay_.isEmpty() && authorityDeadline.isForever())
+                authorityDeadline.setRemainingTime(2000);
+            return !xDisplay_.isEmpty() && (!xAuthority_.isEmpty() || authorityDeadline.hasExpired());
         },
         20000);
     return !xDisplay_.isEmpty();
@@ -305,8 +309,12 @@ QString KWin::runScript(const QString& body)
     const QDBusReply<int> id = scripting.call("loadScript", file, marker);
     if (!id.isValid())
         return {};
-    QDBusInterface loaded("org.kde.KWin", '/' + QString::number(id.value()), "org.kde.kwin.Script", *bus_);
-    loaded.call("run");
+    // KWin 6 puts a loaded script at /Scripting/Script<id>, KWin 5 at /<id>.
+    for (const QString& at : {QStringLiteral("/Scripting/Script%1"), QStringLiteral("/%1")}) {
+        QDBusInterface loaded("org.kde.KWin", at.arg(id.value()), "org.kde.kwin.Script", *bus_);
+        if (loaded.call("run").type() == QDBusMessage::ReplyMessage)
+            break;
+    }
     QString answer;
     waitUntil(
         [&] {
@@ -326,7 +334,7 @@ QJsonArray KWin::windows()
 {
     const QString answer = runScript(QStringLiteral(R"(
 var out = [];
-var list = workspace.clientList();
+var list = workspace.windowList ? workspace.windowList() : workspace.clientList();
 for (var i = 0; i < list.length; ++i) {
     var c = list[i];
     var g = function(r) { return [r.x, r.y, r.width, r.height]; };
@@ -346,10 +354,14 @@ void KWin::activate(const QString& caption)
     const QString quoted
         = QString::fromUtf8(QJsonDocument(QJsonArray{caption}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
     const QString script = QStringLiteral(R"(
-var list = workspace.clientList();
+var list = workspace.windowList ? workspace.windowList() : workspace.clientList();
 for (var i = 0; i < list.length; ++i)
-    if (list[i].caption === %2)
-        workspace.activeClient = list[i];
+    if (list[i].caption === %2) {
+        if ("activeWindow" in workspace)
+            workspace.activeWindow = list[i];
+        else
+            workspace.activeClient = list[i];
+    }
 print("%1 done");
 )");
     runScript(script.arg(QStringLiteral("%1"), quoted));
