@@ -202,8 +202,13 @@ QList<quint64> windowsTitled(const QString& title)
     const QString pattern = '^' + QRegularExpression::escape(title) + '$';
     QList<quint64> found;
     for (const QString& line :
-        run("xdotool", {"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts))
-        found << line.trimmed().toULongLong();
+        run("xdotool", {"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts)) {
+        // GNOME 48's Mutter draws each X11 window's title bar in a window of its own, of the
+        // mutter-x11-frames client, titled as the window it frames.
+        const quint64 window = line.trimmed().toULongLong();
+        if (!property(window, "WM_CLASS").contains("mutter-x11-frames"))
+            found << window;
+    }
     return found;
 }
 
