@@ -19,6 +19,7 @@ before=${2:-}
 (( runs >= 10 )) || { echo "benchmark: at least 10 runs" >&2; exit 2; }
 
 install_packages "${build_packages[@]}" "${run_packages[@]}" xvfb libxcb-xtest0-dev
+[[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 build="$build_root/release"
 cmake -S "$project_root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLMOOR_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target benchmark_programs -j "$jobs" >/dev/null

@@ -7,7 +7,8 @@
 # loopback up), so the X, D-Bus and Wayland sockets of its tests stay apart from the machine's.
 # Packages are installed by the command before it enters that namespace, with the network.
 # The command runs twice: first with QUILLMOOR_ONLY_INSTALL=1 and the network, to install what it
-# needs, then for real. It runs in the project's folder.
+# needs and stop (scripts/test.sh and scripts/benchmark.sh do), then for real. It runs in the
+# project's folder.
 #   other_debian.sh COMMAND [ARGS...]      e.g. other_debian.sh bash scripts/test.sh --here
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
