@@ -90,11 +90,11 @@ QByteArray Session::log() const
     return file.open(QIODevice::ReadOnly) ? file.readAll().right(6000) : QByteArray();
 }
 
-bool Session::findXWayland(qint64 desktopPid)
+bool Session::findXWayland(qint64 desktopPid, Authority authority)
 {
     // The display whose lock file holds the desktop's process id, and the authority file it wrote
-    // into the runtime folder. KWin 6 starts XWayland without one: a display that has no authority
-    // file two seconds after it came asks for none.
+    // into the runtime folder. Where there may be none, a display that has no authority file two
+    // seconds after it came asks for none.
     const QString pid = QString::number(desktopPid);
     QDeadlineTimer authorityDeadline(QDeadlineTimer::Forever);
     waitUntil(
@@ -108,11 +108,11 @@ bool Session::findXWayland(qint64 desktopPid)
                 = QDir(path("runtime")).entryList({".mutter-Xwaylandauth.*", "xauth_*"}, QDir::Hidden | QDir::Files);
             if (!authority.isEmpty())
                 xAuthority_ = path("runtime/" + authority.first());
-            if (!xDisplay_.isEmpty() && authorityDeadline.isForever())
+            if (!xDisplay_.isEmpty() && authorityDeadline.isForever() && authority == Authority::Maybe)
                 authorityDeadline.setRemainingTime(2000);
             return !xDisplay_.isEmpty() && (!xAuthority_.isEmpty() || authorityDeadline.hasExpired());
         },
-        20000);
+        kComeUpMs);
     return !xDisplay_.isEmpty();
 }
 
@@ -158,7 +158,7 @@ Gnome::Gnome()
         environment);
     if (!waitForFile(path("runtime/" + waylandSocket_)))
         return;
-    if (!findXWayland(shell.processId()))
+    if (!findXWayland(shell.processId(), Authority::Written))
         return;
 
     // Remote input: a remote desktop session with a screen cast linked to it, as a remote desktop
@@ -171,7 +171,7 @@ Gnome::Gnome()
             session = remote.call("CreateSession");
             return session.isValid();
         },
-        20000);
+        kComeUpMs);
     if (!session.isValid())
         return;
     remoteDesktop_ = session.value().path();
@@ -276,10 +276,10 @@ KWin::KWin(bool withXWayland, double scale)
     QProcess& kwinProcess = spawn(kwin, arguments, environment);
     if (!waitForFile(path("runtime/" + waylandSocket_)))
         return;
-    if (withXWayland && !findXWayland(kwinProcess.processId()))
+    if (withXWayland && !findXWayland(kwinProcess.processId(), Authority::Maybe))
         return;
     QDBusInterface scripting("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", *bus_);
-    ready_ = waitUntil([&] { return scripting.isValid(); }, 20000);
+    ready_ = waitUntil([&] { return scripting.isValid(); }, kComeUpMs);
 }
 
 KWin::~KWin() = default;

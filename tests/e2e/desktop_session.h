@@ -42,9 +42,14 @@ protected:
     bool startSessionBus();
     QProcessEnvironment baseEnvironment() const;
     QString path(const QString& name) const { return folder_.filePath(name); }
-    bool waitForFile(const QString& file, int timeoutMs = 20000) const;
+    // A desktop that comes up in seconds on its own may take a minute beside a full test run on two
+    // cores under the sanitizers.
+    static constexpr int kComeUpMs = 60000;
+    bool waitForFile(const QString& file, int timeoutMs = kComeUpMs) const;
     // Finds the XWayland that the desktop with this process id started.
-    bool findXWayland(qint64 desktopPid);
+    // Mutter and KWin 5 give XWayland an authority file; KWin 6 gives it none.
+    enum class Authority { Written, Maybe };
+    bool findXWayland(qint64 desktopPid, Authority authority);
 
     QTemporaryDir folder_;
     QString sessionBusAddress_;
