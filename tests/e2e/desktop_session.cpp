@@ -90,7 +90,7 @@ QByteArray Session::log() const
     return file.open(QIODevice::ReadOnly) ? file.readAll().right(6000) : QByteArray();
 }
 
-bool Session::findXWayland(qint64 desktopPid, Authority authority)
+bool Session::findXWayland(qint64 desktopPid, Authority expected)
 {
     // The display whose lock file holds the desktop's process id, and the authority file it wrote
     // into the runtime folder. Where there may be none, a display that has no authority file two
@@ -108,7 +108,7 @@ bool Session::findXWayland(qint64 desktopPid, Authority authority)
                 = QDir(path("runtime")).entryList({".mutter-Xwaylandauth.*", "xauth_*"}, QDir::Hidden | QDir::Files);
             if (!authority.isEmpty())
                 xAuthority_ = path("runtime/" + authority.first());
-            if (!xDisplay_.isEmpty() && authorityDeadline.isForever() && authority == Authority::Maybe)
+            if (!xDisplay_.isEmpty() && authorityDeadline.isForever() && expected == Authority::Maybe)
                 authorityDeadline.setRemainingTime(2000);
             return !xDisplay_.isEmpty() && (!xAuthority_.isEmpty() || authorityDeadline.hasExpired());
         },

@@ -49,7 +49,7 @@ protected:
     // Finds the XWayland that the desktop with this process id started.
     // Mutter and KWin 5 give XWayland an authority file; KWin 6 gives it none.
     enum class Authority { Written, Maybe };
-    bool findXWayland(qint64 desktopPid, Authority authority);
+    bool findXWayland(qint64 desktopPid, Authority expected);
 
     QTemporaryDir folder_;
     QString sessionBusAddress_;
