@@ -300,14 +300,27 @@ void TestWayland::sharpAndWholeAtEveryScale()
     };
     for (const auto& w : windows) {
         run.inMainWindow(w.keys);
-        const wayland::Window shown = run.compositor.waitForWindow(w.title);
+        wayland::Window shown = run.compositor.waitForWindow(w.title);
         QVERIFY2(shown.id, qPrintable(w.title));
         if (w.title == kHelper) // every bar to 255: the swatch is white inside its black outline
             run.compositor.keys({"End", "Tab", "Tab", "Tab", "End", "Tab", "Tab", "End"});
-        if (w.title == kDefaults) // tiled below the others, which float: they move aside
+        if (w.title == kDefaults) {
+            // Tiled below the others, which float: they move aside, and the defaults window is
+            // looked at where it lies once they have.
+            const QPoint aside(1280 / int(scale), 800 / int(scale));
             for (const wayland::Window& other : run.compositor.windows())
                 if (other.id != shown.id)
-                    run.compositor.moveTo(other.id, {1280 / int(scale), 800 / int(scale)});
+                    run.compositor.moveTo(other.id, aside);
+            QVERIFY(waitUntil(
+                [&] {
+                    for (const wayland::Window& other : run.compositor.windows())
+                        if (other.id != shown.id && other.geometry.left() < aside.x())
+                            return false;
+                    return true;
+                },
+                10000));
+            shown = run.compositor.waitForWindow(w.title);
+        }
         QTest::qWait(500);
         const QImage picture = run.compositor.screenshot();
         picture.save(artifacts() + QStringLiteral("/wayland-scale-%1-%2.png").arg(scale).arg(w.layoutHeight));
