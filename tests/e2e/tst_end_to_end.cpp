@@ -32,6 +32,7 @@ void chooseMenuItem(quint64 window, const QStringList& menus, int menu)
     x11::key({"Down", "Return"});
 }
 
+using looks::atScale;
 using x11::onScreen;
 const QPoint kLaunchButton = mainButtons::kLaunch;
 const QPoint kAboutButton = mainButtons::kAbout;
@@ -338,12 +339,6 @@ void TestEndToEnd::creditsCanBeCopied()
                 "https://www.example.org/quillmoor/source\n"),
         5000);
     x11::screenshot().copy(x11::clientGeometry(about)).save(E2E_ARTIFACTS "/about.png");
-}
-
-// Where a rectangle of a layout, in its own pixels, lies when the layouts are drawn at this scale.
-QRect atScale(QRect r, double s)
-{
-    return QRect(qRound(r.x() * s), qRound(r.y() * s), qRound(r.width() * s), qRound(r.height() * s));
 }
 
 // Whether a size drawn at this scale is the layout's: to the pixel at a whole scale; at a

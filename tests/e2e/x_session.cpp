@@ -81,12 +81,12 @@ QSet<QRgb> coloursOf(const QImage& source)
     return own;
 }
 
-QRect scaled(QRect r, double s)
+} // namespace
+
+QRect atScale(QRect r, double s)
 {
     return QRect(qRound(r.x() * s), qRound(r.y() * s), qRound(r.width() * s), qRound(r.height() * s));
 }
-
-} // namespace
 
 bool captionInside(const QImage& screen, QRect button, int scale)
 {
@@ -103,7 +103,7 @@ QStringList buttonsCut(const QImage& picture, QPoint layoutOrigin, const QList<Q
 {
     QStringList cut;
     for (const QRect& button : buttons)
-        if (!captionInside(picture, scaled(button, scale).translated(layoutOrigin), 1))
+        if (!captionInside(picture, atScale(button, scale).translated(layoutOrigin), 1))
             cut << QStringLiteral("%1,%2").arg(button.x()).arg(button.y());
     return cut;
 }
@@ -113,7 +113,7 @@ QStringList framesWithoutALine(const QImage& picture, QPoint layoutOrigin, const
     QStringList missing;
     for (const QRect& frame : framed)
         for (const QString& side :
-            sidesWithoutALine(picture, scaled(frame, scale).translated(layoutOrigin), 2 + int(scale)))
+            sidesWithoutALine(picture, atScale(frame, scale).translated(layoutOrigin), 2 + int(scale)))
             missing << QStringLiteral("%1 of %2,%3").arg(side).arg(frame.x()).arg(frame.y());
     return missing;
 }
@@ -144,7 +144,7 @@ QString titlePictureProblem(const QImage& screen, QPoint at, double scale, bool 
     if (source.isNull())
         return QStringLiteral("the title picture " TITLE_PICTURE " cannot be read");
     // Inside its box, clear of where the box's edge blends into the window.
-    const QRect where = scaled(QRect(QPoint(0, 0), source.size()), scale).translated(at).adjusted(3, 3, -3, -3);
+    const QRect where = atScale(QRect(QPoint(0, 0), source.size()), scale).translated(at).adjusted(3, 3, -3, -3);
     const int blur = widestBlur(screen, where, source);
     if (blur > (drawnAtTheScreensScale ? 0 : 1))
         return QStringLiteral("the title picture's edges blur over %1 pixels").arg(blur);

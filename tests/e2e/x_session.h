@@ -56,6 +56,9 @@ inline const QList<QRect> kDefaultsButtons = {{8, 8, 65, 25}, {392, 8, 65, 25}};
 // What a person looking closely at a screenshot checks.
 namespace looks {
 
+// Where a rectangle of a layout, in its own pixels, lies when the layouts are drawn at this scale.
+QRect atScale(QRect r, double s);
+
 // Whether a caption drawn in a button lies wholly inside it: its ink (the dark text pixels) keeps
 // clear of the button's edges, where a caption too long for the button would be cut off.
 bool captionInside(const QImage& screen, QRect button, int scale);
