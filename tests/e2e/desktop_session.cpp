@@ -4,7 +4,6 @@
 
 #include <QDBusInterface>
 #include <QDBusReply>
-#include <QDBusUnixFileDescriptor>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -13,11 +12,13 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <QtMath>
+
+#include <xcb/xcb.h>
 
 #include <csignal>
-#include <fcntl.h>
+#include <cstdlib>
 #include <sys/prctl.h>
-#include <unistd.h>
 
 namespace desktop {
 
@@ -255,8 +256,20 @@ QImage Gnome::screenshot()
 
 KWin::KWin(bool withXWayland, double scale)
 {
-    if (!startSessionBus())
+    if (!startSessionBus() || !startOutputServer(scale))
         return;
+    // KWin 5 takes the scale from its command line. KWin 6 takes it from the output settings it
+    // keeps, which it would otherwise make at a scale of 1.
+    const QString settings = QStringLiteral(R"([{"name": "outputs", "data": [{"connectorName": "X11-0",
+    "mode": {"width": %1, "height": %2, "refreshRate": 60000}, "scale": %3}]},
+ {"name": "setups", "data": [{"lidClosed": false,
+    "outputs": [{"enabled": true, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}]
+)");
+    QDir(path("home")).mkpath(".config");
+    QFile outputs(path("home/.config/kwinoutputconfig.json"));
+    outputs.open(QIODevice::WriteOnly);
+    outputs.write(settings.arg(outputSize_.width()).arg(outputSize_.height()).arg(scale).toUtf8());
+    outputs.close();
     // KWin takes its own platform plugin only when its executable is named kwin_wayland.
     const QString kwin = path("kwin_wayland");
     QFile::copy("/usr/bin/kwin_wayland", kwin);
@@ -264,11 +277,10 @@ KWin::KWin(bool withXWayland, double scale)
     waylandSocket_ = "quillmoor-kwin";
     QProcessEnvironment environment = baseEnvironment();
     environment.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
-    environment.insert("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
     environment.insert("QT_LOGGING_RULES", "kwin_scripting.debug=true");
-    // The virtual screen's size is in KWin's logical pixels, whatever its scale.
-    QStringList arguments{
-        "--virtual", "--width", "1280", "--height", "1024", "--socket", waylandSocket_, "--no-lockscreen"};
+    // The screen's size is in KWin's logical pixels, whatever its scale.
+    QStringList arguments{"--x11-display", outputDisplay_, "--width", QString::number(kScreen.width()), "--height",
+        QString::number(kScreen.height()), "--socket", waylandSocket_, "--no-lockscreen"};
     if (scale != 1.0)
         arguments << "--scale" << QString::number(scale);
     if (withXWayland)
@@ -280,6 +292,28 @@ KWin::KWin(bool withXWayland, double scale)
         return;
     QDBusInterface scripting("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", *bus_);
     ready_ = waitUntil([&] { return scripting.isValid(); }, kComeUpMs);
+}
+
+bool KWin::startOutputServer(double scale)
+{
+    // Big enough for the screen at its scale; KWin's window on it lies at the server's corner.
+    outputSize_ = QSize(qCeil(kScreen.width() * scale), qCeil(kScreen.height() * scale));
+    const QString displayFile = path("output-display");
+    QProcess& server = spawn("sh",
+        {"-c", "exec Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 \"$0\" 3>\"$1\"",
+            QStringLiteral("%1x%2x24").arg(outputSize_.width()).arg(outputSize_.height()), displayFile},
+        baseEnvironment());
+    QString number;
+    waitUntil(
+        [&] {
+            QFile file(displayFile);
+            if (file.open(QIODevice::ReadOnly))
+                number = QString::fromLatin1(file.readLine()).trimmed();
+            return !number.isEmpty() || server.state() == QProcess::NotRunning;
+        },
+        kComeUpMs);
+    outputDisplay_ = number.isEmpty() ? QString() : ':' + number;
+    return !outputDisplay_.isEmpty();
 }
 
 KWin::~KWin() = default;
@@ -403,29 +437,25 @@ void KWin::keys(const QStringList& names)
 
 QImage KWin::screenshot()
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return {};
-    QDBusInterface shots("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", *bus_);
-    const QDBusReply<QVariantMap> reply = shots.call("CaptureArea", 0, 0, 1280u, 1024u,
-        QVariantMap{{"include-cursor", false}, {"native-resolution", true}},
-        QVariant::fromValue(QDBusUnixFileDescriptor(fds[1])));
-    ::close(fds[1]);
-    QByteArray bytes;
-    char buffer[65536];
-    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, got);
-    ::close(fds[0]);
-    if (!reply.isValid())
-        return {};
-    const QVariantMap facts = reply.value();
-    const int width = facts.value("width").toInt();
-    const int height = facts.value("height").toInt();
-    const int stride = facts.value("stride").toInt();
-    const auto format = static_cast<QImage::Format>(facts.value("format").toInt());
-    if (bytes.size() < qsizetype(stride) * height)
-        return {};
-    return QImage(reinterpret_cast<const uchar*>(bytes.constData()), width, height, stride, format).copy();
+    // What KWin composited, as its output window on the X server shows it, in device pixels.
+    const QByteArray display = outputDisplay_.toLocal8Bit();
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    QImage picture;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, uint16_t(outputSize_.width()),
+                uint16_t(outputSize_.height()), ~0u),
+            nullptr);
+        // A 24-bit screen holds a pixel in 32 bits, as QImage's RGB32 does.
+        if (reply && reply->depth == 24
+            && xcb_get_image_data_length(reply) >= outputSize_.width() * outputSize_.height() * 4)
+            picture = QImage(xcb_get_image_data(reply), outputSize_.width(), outputSize_.height(), QImage::Format_RGB32)
+                          .copy();
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return picture;
 }
 
 } // namespace desktop

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -82,9 +83,10 @@ private:
     QString remoteDesktop_;
 };
 
-// A plain copy of kwin_wayland --virtual (the installed one carries file capabilities that a
-// container refuses), with no XWayland unless asked; keys through KWin's fake input, window facts
-// through a KWin script, pixels through KWin's ScreenShot2.
+// A plain copy of kwin_wayland (the installed one carries file capabilities that a container
+// refuses), with no XWayland unless asked; keys through KWin's fake input, window facts through a
+// KWin script. Its screen is a window on an X server of its own, whose pixels are read from that
+// server: without a GPU KWin composites in software, and then offers no screenshots of its own.
 class KWin : public Session {
 public:
     // A virtual screen of 1280 x 1024 logical pixels, at this scale.
@@ -102,9 +104,13 @@ public:
     QString xAuthority() const { return xAuthority_; }
 
 private:
+    static constexpr QSize kScreen{1280, 1024};
+    bool startOutputServer(double scale);
     QString runScript(const QString& body);
 
     int scripts_ = 0;
+    QString outputDisplay_;
+    QSize outputSize_;
 };
 
 } // namespace desktop

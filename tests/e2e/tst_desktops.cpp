@@ -68,9 +68,11 @@ Shown onXWayland(quint64 window)
 
 Shown fromKWin(const QJsonObject& window)
 {
+    // At a fractional scale KWin 6 places windows at fractions of its logical pixels.
     const auto rect = [](const QJsonValue& value) {
         const QJsonArray r = value.toArray();
-        return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+        return QRect(
+            qRound(r[0].toDouble()), qRound(r[1].toDouble()), qRound(r[2].toDouble()), qRound(r[3].toDouble()));
     };
     Shown shown;
     shown.title = window["caption"].toString();
@@ -357,8 +359,9 @@ void TestDesktops::kwinQuitRuleEndsWithStatusZero()
 }
 
 // At KWin's scales every window is the same, larger, with every line whole. Qt 6.4 knows whole
-// scales only: at 1.25 and 1.5 it draws at 2 and KWin scales the picture down, which may soften an
-// edge by a pixel, no more. In Noto Sans, whose taller line puts the controls at fractional device
+// scales only: at 1.25 and 1.5 it draws at 2 and KWin scales the picture down, which may
+// soften an edge by a pixel, no more; Qt 6.8 draws at KWin's own scale, with the title picture's
+// own colours alone. In Noto Sans, whose taller line puts the controls at fractional device
 // pixels.
 void TestDesktops::kwinSharpAndWholeAtEveryScale_data()
 {
@@ -392,8 +395,9 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
     QTest::qWait(500);
     const QImage screen = kwin_->screenshot();
     screen.save(artifact(QStringLiteral("kwin-scale-%1-main").arg(scale)));
-    const QString picture = looks::titlePictureProblem(
-        screen, layoutOrigin(main.client, 206) + QPoint(qRound(104 * s), qRound(8 * s)), s, scale == int(scale));
+    const QString picture
+        = looks::titlePictureProblem(screen, layoutOrigin(main.client, 206) + QPoint(qRound(104 * s), qRound(8 * s)), s,
+            looks::qtDrawsAtWaylandScale(scale));
     QVERIFY2(picture.isEmpty(), qPrintable(picture));
     const QStringList mainCut = looks::buttonsCut(screen, layoutOrigin(main.client, 206), frames::kMainButtons, s);
     QVERIFY2(mainCut.isEmpty(), qPrintable("captions cut on the main window: " + mainCut.join(", ")));

@@ -245,8 +245,9 @@ void TestWayland::colourHelperFromTheKeyboard()
 
 // At sway's output scales every window is the same, larger, with every line whole. Qt 6.4 knows
 // whole scales only: at 1.25 and 1.5 it draws at 2 and sway scales the picture down, which may
-// soften an edge by a pixel, no more. In Noto Sans, whose taller line puts the controls at
-// fractional device pixels.
+// soften an edge by a pixel, no more; Qt 6.8 draws at sway's own scale, with the title picture's
+// own colours alone. In Noto Sans, whose taller line puts the controls at fractional device
+// pixels.
 void TestWayland::sharpAndWholeAtEveryScale_data()
 {
     QTest::addColumn<double>("scale");
@@ -258,9 +259,10 @@ void TestWayland::sharpAndWholeAtEveryScale_data()
 void TestWayland::sharpAndWholeAtEveryScale()
 {
     QFETCH(double, scale);
-    // An output large enough for the largest window at twice the size.
+    // An output large enough for the largest window at twice the size, whole in logical pixels at
+    // every scale: grim stretches a screenshot of a fractional size by a pixel, blurring it all.
     WaylandRun run(
-        {QStringLiteral("output * mode --custom 2560x1600"), QStringLiteral("output * scale %1").arg(scale)});
+        {QStringLiteral("output * mode --custom 2400x1500"), QStringLiteral("output * scale %1").arg(scale)});
     run.assistant.setEnvironment("FONTCONFIG_FILE", FONTS_NOTO);
     QVERIFY(run.start());
     // How much the layouts grew with the taller face: the main window's width against its layout's.
@@ -279,7 +281,7 @@ void TestWayland::sharpAndWholeAtEveryScale()
     const double s = scale * layoutScale;
     screen.save(artifacts() + QStringLiteral("/wayland-scale-%1-main.png").arg(scale));
     const QString picture = looks::titlePictureProblem(
-        screen, mainOrigin + QPoint(qRound(104 * s), qRound(8 * s)), s, scale == int(scale));
+        screen, mainOrigin + QPoint(qRound(104 * s), qRound(8 * s)), s, looks::qtDrawsAtWaylandScale(scale));
     QVERIFY2(picture.isEmpty(), qPrintable(picture));
     const QStringList cut = looks::buttonsCut(screen, mainOrigin, frames::kMainButtons, s);
     QVERIFY2(cut.isEmpty(), qPrintable("captions cut on the main window: " + cut.join(", ")));

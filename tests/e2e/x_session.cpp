@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QThread>
+#include <QVersionNumber>
 
 #include <xcb/xcb.h>
 
@@ -152,6 +154,11 @@ QString titlePictureProblem(const QImage& screen, QPoint at, double scale, bool 
     if (drawnAtTheScreensScale && own < 0.99)
         return QStringLiteral("the title picture shows %1 % its own colours").arg(own * 100);
     return {};
+}
+
+bool qtDrawsAtWaylandScale(double scale)
+{
+    return scale == int(scale) || QLibraryInfo::version() >= QVersionNumber(6, 5);
 }
 
 double shareOfOwnColours(const QImage& picture, QRect where, const QImage& source)

@@ -84,6 +84,9 @@ QStringList sidesWithoutALine(const QImage& picture, QRect box, int band);
 // screen's own scale, it shows its own colours alone; scaled down by a compositor from a whole
 // scale, an edge may blur over one pixel, no more.
 QString titlePictureProblem(const QImage& screen, QPoint at, double scale, bool drawnAtTheScreensScale);
+// Whether a Wayland client of this Qt draws at a compositor's own output scale. Qt 6.4 knows whole
+// scales only, and draws at the next whole one above; later Qt speaks wp_fractional_scale_v1.
+bool qtDrawsAtWaylandScale(double scale);
 
 // The share of the pixels of this rectangle of the picture that are among the source's colours.
 double shareOfOwnColours(const QImage& picture, QRect where, const QImage& source);
