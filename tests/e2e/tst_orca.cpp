@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -134,8 +135,8 @@ private slots:
 
 private:
     // Presses the keys and waits until Orca says each pattern in turn; false, with the test
-    // failed, if it did not.
-    bool expect(const QStringList& keys, const QStringList& patterns);
+    // failed, if it did not. A move by word names the keys that undo it, for a second try.
+    bool expect(const QStringList& keys, const QStringList& patterns, const QStringList& undo = {});
 
     std::unique_ptr<Orca> orca_;
 };
@@ -158,17 +159,29 @@ void TestOrca::initTestCase()
     QDBusConnection::disconnectFromBus("a11y");
 }
 
-bool TestOrca::expect(const QStringList& keys, const QStringList& patterns)
+bool TestOrca::expect(const QStringList& keys, const QStringList& patterns, const QStringList& undo)
 {
-    if (!keys.isEmpty())
-        x11::key(keys);
-    for (const QString& pattern : patterns)
-        if (!orca_->hear(pattern)) {
-            const QString message = QStringLiteral("after %1, Orca did not say \"%2\"; it said: %3");
-            QTest::qFail(qPrintable(message.arg(keys.join(' '), pattern, orca_->lately())), __FILE__, __LINE__);
+    for (int attempt = 1;; ++attempt) {
+        if (!keys.isEmpty())
+            x11::key(keys);
+        const auto missed = std::find_if_not(
+            patterns.begin(), patterns.end(), [&](const QString& pattern) { return orca_->hear(pattern); });
+        if (missed == patterns.end())
+            return true;
+        const QString message = QStringLiteral("after %1, Orca did not say \"%2\"; it said: %3")
+                                    .arg(keys.join(' '), *missed, orca_->lately());
+        if (undo.isEmpty() || attempt == 2) {
+            QTest::qFail(qPrintable(message), __FILE__, __LINE__);
             return false;
         }
-    return true;
+        // Orca 48 reads a move by word from the key it saw last; on a busy machine the caret's event
+        // may reach it before the key's, and it reads from the wrong end ("blank"). Such a move is
+        // undone and made once more.
+        qWarning("%s; once more", qPrintable(message));
+        x11::key(undo);
+        QTest::qWait(1000);
+        orca_->mark();
+    }
 }
 
 // The test ends at the first phrase Orca did not say.
@@ -215,10 +228,10 @@ void TestOrca::everyWindowByKeyboard()
     EXPECT_SAID({"Insert+KP_Begin"}, {"Mixed colour\\.", "red 255, green 0, blue 0\\."});
 
     // Moving by word in each read-out, as Orca's users do, leaves the assistant answering.
-    EXPECT_SAID({"ctrl+Left"}, {"2|255"});
-    EXPECT_SAID({"ctrl+Right"}, {"255"});
+    EXPECT_SAID({"ctrl+Left"}, {"2|255"}, {"ctrl+Right"});
+    EXPECT_SAID({"ctrl+Right"}, {"255"}, {"ctrl+Left"});
     EXPECT_SAID({"Tab"}, {"Green read only text\\.", "0 selected\\."});
-    EXPECT_SAID({"ctrl+Left", "ctrl+Right"}, {"0"});
+    EXPECT_SAID({"ctrl+Left", "ctrl+Right"}, {"0"}, {"End"});
     EXPECT_SAID({"Tab", "Tab"}, {"Blue read only text\\.", "0 selected\\."});
     x11::key({"ctrl+Left", "ctrl+Right", "ctrl+Left"});
     const quint64 helper = x11::waitForWindow(kHelper);
