@@ -82,6 +82,9 @@ void checkCaptionsOf(QWidget* window)
         QVERIFY2(shown.contains(needed), where(label, label->text(), needed, shown));
     }
     for (auto* frame : window->findChildren<CaptionedFrame*>()) {
+        // Found as a frame with a caption, not as any group box (which Qt 6.4 would match for a
+        // class without its own meta-object).
+        QCOMPARE(frame->metaObject()->className(), "CaptionedFrame");
         const QRect caption = frame->captionRect();
         const QRect needed = QFontMetrics(frame->font()).boundingRect(caption, Qt::AlignCenter, frame->title());
         QVERIFY2(caption.contains(needed), where(frame, frame->title(), needed, caption));

@@ -501,6 +501,7 @@ void TestColourHelper::readOutSelectionIsItsWholeValue()
 void TestColourHelper::swatchDescribesTheMix()
 {
     auto* swatchWidget = chooser_->findChild<Swatch*>("Shape1");
+    QCOMPARE(swatchWidget->metaObject()->className(), "Swatch"); // the swatch itself, not any widget named so
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(swatchWidget);
     QCOMPARE(accessible->text(QAccessible::Name), QString("Mixed colour"));
     QCOMPARE(accessible->text(QAccessible::Description), QString("red 128, green 0, blue 128")); // the menu text
