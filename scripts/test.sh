@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
 # Builds the assistant and runs every test through CTest: the item reader, the widget tests on the
 # offscreen platform, the end-to-end tests in a private X server, under a headless sway, GNOME Shell
-# and KWin, with the real Wine and with the real Orca, installing and packaging, and the code format; then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the item reader's fuzzer for a minute. Exits non-zero on any failure.
+# and KWin, with the real Wine and with the real Orca, installing and packaging, and the code
+# format; then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# item reader's fuzzer for a minute. All of that on this machine's Debian, then again in a Debian
+# root of the other supported release (scripts/other_debian.sh). Exits non-zero on any failure.
+#   test.sh           both Debians: a closing line for each, then the whole count
+#   test.sh --here    this machine's Debian only
+#   test.sh --part    this machine's Debian only, ending with its own closing line alone (as the
+#                     whole run calls it in the other root)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+where=${1:-both}
+case $where in
+both | --here | --part) ;;
+*)
+    echo "usage: test.sh [--here | --part]" >&2
+    exit 2
+    ;;
+esac
 
 enable_i386
 install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages[@]}" \
@@ -16,6 +31,8 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages
     gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
     plasma-wayland-protocols libwayland-bin
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
+
+release=$(. /etc/os-release && echo "Debian ${VERSION_ID:-?} (${VERSION_CODENAME:-?})")
 
 failed=()
 summary=$(mktemp)
@@ -56,9 +73,31 @@ run_ctest "fuzzing" --test-dir "$fuzz" -R '^fuzz_item_reader$' --output-on-failu
 
 failures=$(awk '{ f += $3 } END { print f + 0 }' "$summary")
 total=$(awk '{ t += $8 } END { print t + 0 }' "$summary")
-if [[ ${#failed[@]} -gt 0 ]]; then
-    echo "FAILED: ${failed[*]}" >&2
-    echo "tests: $((total - failures)) passed, $((failures > 0 ? failures : 1)) failed"
-    exit 1
+# A suite that failed without a count of its own still counts as one failure.
+[[ ${#failed[@]} -gt 0 && $failures -eq 0 ]] && failures=1
+closing="$release: $((total - failures)) passed, $failures failed"
+[[ ${#failed[@]} -gt 0 ]] && echo "FAILED on $release: ${failed[*]}" >&2
+
+if [[ $where == both ]]; then
+    echo "=== the other Debian"
+    other_log=$(mktemp)
+    trap 'rm -f "$summary" "$other_log"' EXIT
+    other_status=0
+    bash "$project_root/scripts/other_debian.sh" bash scripts/test.sh --part 2>&1 | tee "$other_log" || other_status=$?
+    other_closing=$(grep -E '^Debian [^:]*: [0-9]+ passed, [0-9]+ failed$' "$other_log" | tail -n 1 || true)
+    echo "$closing"
+    if [[ -z $other_closing ]]; then
+        echo "the other Debian: no closing line (status $other_status)"
+        other_closing="other: 0 passed, 1 failed"
+    else
+        echo "$other_closing"
+    fi
+    [[ $other_status -ne 0 && $other_closing == *", 0 failed" ]] && other_closing="other: 0 passed, 1 failed"
+    passed=$((total - failures + $(sed -E 's/.*: ([0-9]+) passed.*/\1/' <<<"$other_closing")))
+    failures=$((failures + $(sed -E 's/.*, ([0-9]+) failed$/\1/' <<<"$other_closing")))
+    echo "tests: $passed passed, $failures failed"
+else
+    echo "$closing"
+    [[ $where == --here ]] && echo "tests: $((total - failures)) passed, $failures failed"
 fi
-echo "tests: $total passed, 0 failed"
+[[ $failures -eq 0 ]]
