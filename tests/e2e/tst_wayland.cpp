@@ -263,7 +263,8 @@ void TestWayland::sharpAndWholeAtEveryScale()
     // every scale: grim stretches a screenshot of a fractional size by a pixel, blurring it all.
     WaylandRun run(
         {QStringLiteral("output * mode --custom 2400x1500"), QStringLiteral("output * scale %1").arg(scale)});
-    run.assistant.setEnvironment("FONTCONFIG_FILE", FONTS_NOTO);
+    run.assistant.setEnvironment(
+        "FONTCONFIG_FILE", qEnvironmentVariable("QUILLMOOR_FONTS_NOTO", QStringLiteral(FONTS_NOTO)));
     QVERIFY(run.start());
     // How much the layouts grew with the taller face: the main window's width against its layout's.
     const double layoutScale = run.main.geometry.width() / 418.0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Wayland end-to-end test as an unprivileged user, since sway refuses to run as root. The
-# test and the assistant are copied into a folder that user can reach (the build folder may lie in
-# a home folder); the screenshots it leaves are copied back. As any other user the test simply runs.
+# test, the assistant and the files the test reads are copied into a folder that user can reach
+# (the project may lie in root's own home); the screenshots it leaves are copied back. As any other user the test simply runs.
 #   with_wayland_user.sh TEST ASSISTANT ARTIFACTS_FOLDER [TEST_ARGUMENTS...]
 set -euo pipefail
 test_binary=$1
@@ -39,10 +39,12 @@ if [[ -n ${LSAN_OPTIONS:-} ]]; then
     fi
 fi
 
-if [[ -n ${FONTCONFIG_FILE:-} ]]; then
-    cp "$FONTCONFIG_FILE" "$place/fonts.conf"
-    passed+=("FONTCONFIG_FILE=$place/fonts.conf")
-fi
+# The files the test reads go along too: its font setups and the title picture it compares with.
+for variable in FONTCONFIG_FILE QUILLMOOR_FONTS_NOTO QUILLMOOR_TITLE_PICTURE; do
+    [[ -n ${!variable:-} ]] || continue
+    cp "${!variable}" "$place/$variable"
+    passed+=("$variable=$place/$variable")
+done
 
 status=0
 setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env -- \

@@ -142,9 +142,10 @@ int widestBlur(const QImage& picture, QRect where, const QImage& source)
 
 QString titlePictureProblem(const QImage& screen, QPoint at, double scale, bool drawnAtTheScreensScale)
 {
-    const QImage source(QStringLiteral(TITLE_PICTURE));
+    const QString file = qEnvironmentVariable("QUILLMOOR_TITLE_PICTURE", QStringLiteral(TITLE_PICTURE));
+    const QImage source(file);
     if (source.isNull())
-        return QStringLiteral("the title picture " TITLE_PICTURE " cannot be read");
+        return QStringLiteral("the title picture %1 cannot be read").arg(file);
     // Inside its box, clear of where the box's edge blends into the window.
     const QRect where = atScale(QRect(QPoint(0, 0), source.size()), scale).translated(at).adjusted(3, 3, -3, -3);
     const int blur = widestBlur(screen, where, source);
