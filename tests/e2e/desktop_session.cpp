@@ -307,8 +307,10 @@ bool KWin::startOutputServer(double scale)
     waitUntil(
         [&] {
             QFile file(displayFile);
-            if (file.open(QIODevice::ReadOnly))
-                number = QString::fromLatin1(file.readLine()).trimmed();
+            // The server writes its display's number and a newline once it listens.
+            const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readLine() : QByteArray();
+            if (line.endsWith('\n'))
+                number = QString::fromLatin1(line).trimmed();
             return !number.isEmpty() || server.state() == QProcess::NotRunning;
         },
         kComeUpMs);
