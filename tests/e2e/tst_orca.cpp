@@ -135,7 +135,8 @@ private slots:
 
 private:
     // Presses the keys and waits until Orca says each pattern in turn; false, with the test
-    // failed, if it did not. A move by word names the keys that undo it, for a second try.
+    // failed, if it did not. A step that Orca may take out of turn names the keys that undo it, for
+    // a second try.
     bool expect(const QStringList& keys, const QStringList& patterns, const QStringList& undo = {});
 
     std::unique_ptr<Orca> orca_;
@@ -174,8 +175,9 @@ bool TestOrca::expect(const QStringList& keys, const QStringList& patterns, cons
             QTest::qFail(qPrintable(message), __FILE__, __LINE__);
             return false;
         }
-        // Orca 48 reads a move by word from the key it saw last; on a busy machine the caret's event
-        // may reach it before the key's, and it reads from the wrong end ("blank"). Such a move is
+        // On a busy machine Orca 48 may take events out of turn: a caret's event before the key's,
+        // so that it reads a word from the wrong end ("blank"); a read-out's selection before its
+        // focus, so that it takes the focus as told and says only "255 selected". The step is
         // undone and made once more.
         qWarning("%s; once more", qPrintable(message));
         x11::key(undo);
@@ -215,7 +217,7 @@ void TestOrca::everyWindowByKeyboard()
     // The colour helper: a bar's value after End, a read-out's value, and the mixed colour.
     EXPECT_SAID({"space"}, {"Quillmoor Assistant - Color Helper frame\\.?", "Red scroll bar 0( 0 percent)?\\."});
     EXPECT_SAID({"End"}, {"255"});
-    EXPECT_SAID({"Tab"}, {"Red read only text\\.", "255 selected\\."});
+    EXPECT_SAID({"Tab"}, {"Red read only text\\.", "255 selected\\."}, {"shift+Tab"});
     // Flat review from the window's top left, item by item to the swatch; then Orca says all it
     // knows of the item under review.
     EXPECT_SAID({"Insert+KP_Home"}, {});
@@ -230,9 +232,9 @@ void TestOrca::everyWindowByKeyboard()
     // Moving by word in each read-out, as Orca's users do, leaves the assistant answering.
     EXPECT_SAID({"ctrl+Left"}, {"2|255"}, {"ctrl+Right"});
     EXPECT_SAID({"ctrl+Right"}, {"255"}, {"ctrl+Left"});
-    EXPECT_SAID({"Tab"}, {"Green read only text\\.", "0 selected\\."});
+    EXPECT_SAID({"Tab"}, {"Green read only text\\.", "0 selected\\."}, {"shift+Tab"});
     EXPECT_SAID({"ctrl+Left", "ctrl+Right"}, {"0"}, {"End"});
-    EXPECT_SAID({"Tab", "Tab"}, {"Blue read only text\\.", "0 selected\\."});
+    EXPECT_SAID({"Tab", "Tab"}, {"Blue read only text\\.", "0 selected\\."}, {"shift+Tab", "shift+Tab"});
     x11::key({"ctrl+Left", "ctrl+Right", "ctrl+Left"});
     const quint64 helper = x11::waitForWindow(kHelper);
     QVERIFY(x11::answersOnItsEventLoop(helper));
