@@ -86,15 +86,15 @@ if [[ $where == both ]]; then
     bash "$project_root/scripts/other_debian.sh" bash scripts/test.sh --part 2>&1 | tee "$other_log" || other_status=$?
     other_closing=$(grep -E '^Debian [^:]*: [0-9]+ passed, [0-9]+ failed$' "$other_log" | tail -n 1 || true)
     echo "$closing"
-    if [[ -z $other_closing ]]; then
-        echo "the other Debian: no closing line (status $other_status)"
-        other_closing="other: 0 passed, 1 failed"
-    else
-        echo "$other_closing"
+    echo "${other_closing:-the other Debian: no closing line (status $other_status)}"
+    # A run without a closing line, or one that failed with no failure counted, counts as one.
+    other_passed=0 other_failed=1
+    if [[ $other_closing =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+        other_passed=${BASH_REMATCH[1]} other_failed=${BASH_REMATCH[2]}
     fi
-    [[ $other_status -ne 0 && $other_closing == *", 0 failed" ]] && other_closing="other: 0 passed, 1 failed"
-    passed=$((total - failures + $(sed -E 's/.*: ([0-9]+) passed.*/\1/' <<<"$other_closing")))
-    failures=$((failures + $(sed -E 's/.*, ([0-9]+) failed$/\1/' <<<"$other_closing")))
+    [[ $other_status -ne 0 && $other_failed -eq 0 ]] && other_failed=1
+    passed=$((total - failures + other_passed))
+    failures=$((failures + other_failed))
     echo "tests: $passed passed, $failures failed"
 else
     echo "$closing"
