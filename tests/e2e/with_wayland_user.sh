@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Wayland end-to-end test as an unprivileged user, since sway refuses to run as root. The
 # test, the assistant and the files the test reads are copied into a folder that user can reach
-# (the project may lie in root's own home); the screenshots it leaves are copied back. As any other user the test simply runs.
+# (the project may lie in root's own home); the screenshots it leaves are copied back. As any other
+# user the test simply runs.
 #   with_wayland_user.sh TEST ASSISTANT ARTIFACTS_FOLDER [TEST_ARGUMENTS...]
 set -euo pipefail
 test_binary=$1
