@@ -22,6 +22,8 @@ both | --here | --part) ;;
 esac
 
 enable_i386
+# xdg-desktop-portal is on every machine with GNOME or KDE installed, and Qt calls it at start-up:
+# the suites run as on a developer's own machine.
 install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages[@]}" \
     xvfb openbox xdotool xclip x11-utils x11-xserver-utils util-linux file sway wtype grim dbus at-spi2-core man-db \
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
@@ -29,7 +31,7 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages
     fonts-noto-core fonts-cantarell fonts-liberation qt6-gtk-platformtheme \
     wine wine64 wine32:i386 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 python3 \
     gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
-    plasma-wayland-protocols libwayland-bin
+    plasma-wayland-protocols libwayland-bin xdg-desktop-portal fuse3
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 
 release=$(. /etc/os-release && echo "Debian ${VERSION_ID:-?} (${VERSION_CODENAME:-?})")

@@ -3,12 +3,14 @@
 # windows are mapped, framed and can be closed from their title bars. Usage:
 #   with_x_server.sh COMMAND [ARGS...]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/session_folder.sh"
 
 workdir=$(mktemp -d)
 cleanup() {
     [[ -n ${wm_pid:-} ]] && kill "$wm_pid" 2>/dev/null || true
     [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
     wait 2>/dev/null || true
+    remove_session_folder "$workdir/runtime"
     rm -rf "$workdir"
 }
 trap cleanup EXIT

@@ -1,8 +1,9 @@
 // The real assistant with the real screen reader: Debian's Orca, speaking through
 // speech-dispatcher and espeak-ng, driven by the keyboard alone as a blind user drives it. What
 // Orca says is read from its log ("SPEECH OUTPUT" lines), and what reached the speech server from
-// speech-dispatcher's own protocol log. Runs inside a private session bus (dbus-run-session) and
-// a private X server.
+// speech-dispatcher's own protocol log. Each key goes on only once Orca's log shows it handled the
+// one before, so that a busy machine slows the walk down rather than making Orca read ahead of it.
+// Runs inside a private session bus (dbus-run-session) and a private X server.
 #include "x_session.h"
 
 #include <QDBusConnection>
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -46,6 +49,7 @@ public:
         environment.insert("XDG_CACHE_HOME", home_.filePath(".cache"));
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         process_.start("/usr/bin/python3", {ORCA_LAUNCHER, log()});
     }
     ~Orca()
@@ -55,6 +59,10 @@ public:
             process_.kill();
             process_.waitForFinished();
         }
+        // Kept for a look after a failure.
+        QDir().mkpath(E2E_ARTIFACTS);
+        QFile::remove(E2E_ARTIFACTS "/orca.log");
+        QFile::copy(log(), E2E_ARTIFACTS "/orca.log");
         // The speech server Orca started lives on after it: ended by the pid it wrote down.
         QFile pidFile(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/speech-dispatcher/pid/speech-dispatcher.pid");
         if (pidFile.open(QIODevice::ReadOnly)) {
@@ -72,30 +80,21 @@ public:
     QString output() { return QString::fromUtf8(process_.readAll()); }
 
     // Everything Orca has spoken, one utterance each, in order.
-    QStringList spoken() const
+    const QStringList& spoken()
     {
-        QFile file(log());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        static const QRegularExpression speech("SPEECH OUTPUT: '(.*)'\\s*[\\[{]");
-        QStringList said;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QRegularExpressionMatch match = speech.match(QString::fromUtf8(line));
-            if (match.hasMatch())
-                said << match.captured(1).trimmed();
-        }
-        return said;
+        readLog();
+        return said_;
     }
     // From here on, hear() looks only at what is spoken later.
     void mark() { heard_ = spoken().size(); }
     // Waits until Orca says an utterance that matches the pattern whole, after the mark; moves the
     // mark past it.
-    bool hear(const QString& pattern, int timeoutMs = 8000)
+    bool hear(const QString& pattern, int timeoutMs = 20000)
     {
         const QRegularExpression expected(QRegularExpression::anchoredPattern(pattern));
         return waitUntil(
             [&] {
-                const QStringList said = spoken();
+                const QStringList& said = spoken();
                 for (qsizetype i = heard_; i < said.size(); ++i)
                     if (expected.match(said[i]).hasMatch()) {
                         heard_ = i + 1;
@@ -105,12 +104,94 @@ public:
             },
             timeoutMs);
     }
+    // Presses each chord ("Tab", "ctrl+Left") as a person does: its modifiers down, the key down
+    // and up, the modifiers up, each key once Orca's log shows it handled the one before. Where
+    // asked, the last chord's modifiers stay down until letGo(): a user moving by word holds
+    // Control down and listens to each word before letting go. False if Orca did not handle a key
+    // within a minute.
+    bool press(const QStringList& chords, bool holdLast = false)
+    {
+        for (qsizetype i = 0; i < chords.size(); ++i) {
+            QStringList modifiers = chords[i].split('+');
+            const QString key = modifiers.takeLast();
+            for (const QString& modifier : modifiers)
+                if (!send("keydown", modifier))
+                    return false;
+            if (!send("key", key))
+                return false;
+            held_ = modifiers;
+            if (!(holdLast && i == chords.size() - 1) && !letGo())
+                return false;
+        }
+        return true;
+    }
+    bool letGo()
+    {
+        while (!held_.isEmpty())
+            if (!send("keyup", held_.takeLast()))
+                return false;
+        return true;
+    }
+    // Presses the chord of one of Orca's own commands ("Insert+KP_Home", "KP_Right") and waits
+    // until Orca has also carried the command out: it does so after it has handled the key, and
+    // speaks what the command says while it does.
+    bool command(const QString& chord)
+    {
+        readLog();
+        const qsizetype carriedOut = commandsCarriedOut_ + 1;
+        return press({chord}, true)
+            && waitUntil(
+                [&] {
+                    readLog();
+                    return commandsCarriedOut_ >= carriedOut;
+                },
+                60000)
+            && letGo();
+    }
     // What was said since the mark, for a failure's message.
-    QString lately() const { return spoken().mid(heard_).join(" | "); }
+    QString lately() { return spoken().mid(heard_).join(" | "); }
     QString protocolLog() const { return home_.filePath("speechd-protocol.log"); }
 
 private:
     QString log() const { return home_.filePath("orca.log"); }
+    // Sends one key down ("keydown"), up ("keyup") or both ("key"), and waits until Orca has
+    // handled each.
+    bool send(const char* how, const QString& key)
+    {
+        readLog();
+        const qsizetype handled = handledKeys_ + (qstrcmp(how, "key") == 0 ? 2 : 1);
+        x11::run("xdotool", {QString::fromLatin1(how), key});
+        return waitUntil(
+            [&] {
+                readLog();
+                return handledKeys_ >= handled;
+            },
+            60000);
+    }
+    // Takes in the lines Orca has added to its log since the last look: what it spoke, and the end
+    // of its handling of each key event ("^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT: 'Tab' (23) ^^^^^")
+    // and of each command a key stands for ("^^^^^ CONSUME ATSPI_KEY_PRESSED_EVENT: ...").
+    void readLog()
+    {
+        QFile file(log());
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(logRead_))
+            return;
+        const QByteArray added = file.readAll();
+        const qsizetype complete = added.lastIndexOf('\n') + 1;
+        logRead_ += complete;
+        static const QRegularExpression speech("SPEECH OUTPUT: '(.*)'\\s*[\\[{]");
+        static const QRegularExpression keyHandled("^\\^{5} (PROCESS|CONSUME) \\S*KEY[ _](PRESSED|RELEASED)[ _]EVENT");
+        for (const QByteArray& line : added.left(complete).split('\n')) {
+            const QRegularExpressionMatch handled = keyHandled.match(QString::fromUtf8(line));
+            if (handled.hasMatch()) {
+                ++(handled.captured(1) == "PROCESS" ? handledKeys_ : commandsCarriedOut_);
+                continue;
+            }
+            const QRegularExpressionMatch match = speech.match(QString::fromUtf8(line));
+            if (match.hasMatch())
+                said_ << match.captured(1).trimmed();
+        }
+    }
     static void write(const QString& path, const QByteArray& bytes)
     {
         QFile file(path);
@@ -120,6 +201,11 @@ private:
 
     QTemporaryDir home_;
     QProcess process_;
+    qint64 logRead_ = 0;
+    QStringList said_;
+    qsizetype handledKeys_ = 0;
+    qsizetype commandsCarriedOut_ = 0;
+    QStringList held_; // the modifiers press() left down
     qsizetype heard_ = 0;
 };
 
@@ -163,10 +249,16 @@ void TestOrca::initTestCase()
 bool TestOrca::expect(const QStringList& keys, const QStringList& patterns, const QStringList& undo)
 {
     for (int attempt = 1;; ++attempt) {
-        if (!keys.isEmpty())
-            x11::key(keys);
+        if (!orca_->press(keys, true)) {
+            QTest::qFail(qPrintable("Orca never handled " + keys.join(' ')), __FILE__, __LINE__);
+            return false;
+        }
         const auto missed = std::find_if_not(
             patterns.begin(), patterns.end(), [&](const QString& pattern) { return orca_->hear(pattern); });
+        if (!orca_->letGo()) {
+            QTest::qFail(qPrintable("Orca never handled the release of " + keys.join(' ')), __FILE__, __LINE__);
+            return false;
+        }
         if (missed == patterns.end())
             return true;
         const QString message = QStringLiteral("after %1, Orca did not say \"%2\"; it said: %3")
@@ -180,8 +272,10 @@ bool TestOrca::expect(const QStringList& keys, const QStringList& patterns, cons
         // focus, so that it takes the focus as told and says only "255 selected". The step is
         // undone and made once more.
         qWarning("%s; once more", qPrintable(message));
-        x11::key(undo);
-        QTest::qWait(1000);
+        if (!orca_->press(undo)) {
+            QTest::qFail(qPrintable("Orca never handled " + undo.join(' ')), __FILE__, __LINE__);
+            return false;
+        }
         orca_->mark();
     }
 }
@@ -220,14 +314,16 @@ void TestOrca::everyWindowByKeyboard()
     EXPECT_SAID({"Tab"}, {"Red read only text\\.", "255 selected\\."}, {"shift+Tab"});
     // Flat review from the window's top left, item by item to the swatch; then Orca says all it
     // knows of the item under review.
-    EXPECT_SAID({"Insert+KP_Home"}, {});
+    QVERIFY2(orca.command("Insert+KP_Home"), "Orca never carried out Insert+KP_Home");
     bool onSwatch = false;
     for (int step = 0; step < 10 && !onSwatch; ++step) {
-        x11::key({"KP_Right"});
-        onSwatch = orca.hear("Mixed colour", 1500);
+        QVERIFY2(orca.command("KP_Right"), "Orca never carried out KP_Right");
+        // Flat review speaks while it carries the command out: what it said is in the log now.
+        onSwatch = orca.hear("Mixed colour", 0);
     }
     QVERIFY2(onSwatch, qPrintable(orca.lately()));
-    EXPECT_SAID({"Insert+KP_Begin"}, {"Mixed colour\\.", "red 255, green 0, blue 0\\."});
+    QVERIFY2(orca.command("Insert+KP_Begin"), "Orca never carried out Insert+KP_Begin");
+    EXPECT_SAID({}, {"Mixed colour\\.", "red 255, green 0, blue 0\\."});
 
     // Moving by word in each read-out, as Orca's users do, leaves the assistant answering.
     EXPECT_SAID({"ctrl+Left"}, {"2|255"}, {"ctrl+Right"});
@@ -235,7 +331,7 @@ void TestOrca::everyWindowByKeyboard()
     EXPECT_SAID({"Tab"}, {"Green read only text\\.", "0 selected\\."}, {"shift+Tab"});
     EXPECT_SAID({"ctrl+Left", "ctrl+Right"}, {"0"}, {"End"});
     EXPECT_SAID({"Tab", "Tab"}, {"Blue read only text\\.", "0 selected\\."}, {"shift+Tab", "shift+Tab"});
-    x11::key({"ctrl+Left", "ctrl+Right", "ctrl+Left"});
+    QVERIFY(orca.press({"ctrl+Left", "ctrl+Right", "ctrl+Left"}));
     const quint64 helper = x11::waitForWindow(kHelper);
     QVERIFY(x11::answersOnItsEventLoop(helper));
 

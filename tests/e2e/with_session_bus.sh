@@ -5,9 +5,10 @@
 # folder of its own. Usage:
 #   with_session_bus.sh COMMAND [ARGS...]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/session_folder.sh"
 
 runtime=$(mktemp -d)
-trap 'rm -rf "$runtime"' EXIT
+trap 'remove_session_folder "$runtime"' EXIT
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 dbus-run-session -- "$(dirname "${BASH_SOURCE[0]}")/../../scripts/with_x_server.sh" "$@"
