@@ -322,12 +322,19 @@ void TestAccessibility::swatchAndSettingsTellWhatTheyShow()
     };
     QVERIFY(tree_->bus().connect(
         QString(), QString(), "org.a11y.atspi.Event.Object", "PropertyChange", &listener, SLOT(note(QDBusMessage))));
-    QTest::qWait(500); // the assistant hears of the new listener over the bus
 
+    // The assistant hears of the new listener over the bus when its turn comes: until it has, no
+    // event is sent. Red goes to 255 (and back to 0 first, from the second round on) until the
+    // event that tells of it comes.
     const quint64 helper = x11::waitForWindow(kHelper);
     x11::activate(helper);
-    x11::key({"End"}); // red to 255
-    QVERIFY(waitUntil([&] { return changes.contains("red 255, green 0, blue 0"); }, 5000));
+    QVERIFY2(waitUntil(
+                 [&] {
+                     x11::key({"Home", "End"});
+                     return waitUntil([&] { return changes.contains("red 255, green 0, blue 0"); }, 1000);
+                 },
+                 30000),
+        qPrintable(changes.join(" | ")));
     x11::key({"Tab", "Tab", "Tab", "Tab", "Tab", "Right", "Right", "Right"}); // blue to 3
     QVERIFY2(
         waitUntil([&] { return changes.contains("red 255, green 0, blue 3"); }, 5000), qPrintable(changes.join(" | ")));

@@ -392,15 +392,21 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
         return QPoint(
             qRound(client.left() * scale), qRound((client.bottom() + 1 - layoutHeight * layoutScale) * scale));
     };
-    QTest::qWait(500);
-    const QImage screen = kwin_->screenshot();
-    screen.save(artifact(QStringLiteral("kwin-scale-%1-main").arg(scale)));
-    const QString picture
-        = looks::titlePictureProblem(screen, layoutOrigin(main.client, 206) + QPoint(qRound(104 * s), qRound(8 * s)), s,
-            looks::qtDrawsAtWaylandScale(scale));
-    QVERIFY2(picture.isEmpty(), qPrintable(picture));
-    const QStringList mainCut = looks::buttonsCut(screen, layoutOrigin(main.client, 206), frames::kMainButtons, s);
-    QVERIFY2(mainCut.isEmpty(), qPrintable("captions cut on the main window: " + mainCut.join(", ")));
+    const Look mainLook = lookUntilRight([&] { return kwin_->screenshot(); },
+        [&](const QImage& screen) {
+            QStringList problems;
+            const QString picture = looks::titlePictureProblem(screen,
+                layoutOrigin(main.client, 206) + QPoint(qRound(104 * s), qRound(8 * s)), s,
+                looks::qtDrawsAtWaylandScale(scale));
+            if (!picture.isEmpty())
+                problems << picture;
+            const QStringList cut = looks::buttonsCut(screen, layoutOrigin(main.client, 206), frames::kMainButtons, s);
+            if (!cut.isEmpty())
+                problems << "captions cut on the main window: " + cut.join(", ");
+            return problems;
+        });
+    mainLook.picture.save(artifact(QStringLiteral("kwin-scale-%1-main").arg(scale)));
+    QVERIFY2(mainLook.problems.isEmpty(), qPrintable(mainLook.problems.join("; ")));
 
     const QList<QRect>* framed[] = {&frames::kHelper, &frames::kAbout, &frames::kHelp, &frames::kDefaults};
     const QList<QRect> noButtons;
@@ -416,17 +422,23 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
         QVERIFY2(!shown.title.isEmpty(), qPrintable(opening.title));
         if (opening.title == kHelper) // every bar to 255: the swatch is white inside its black outline
             kwin_->keys({"End", "Tab", "Tab", "Tab", "End", "Tab", "Tab", "End"});
-        QTest::qWait(500);
-        const QImage shot = kwin_->screenshot();
-        shot.save(artifact(QStringLiteral("kwin-scale-%1-%2").arg(scale).arg(opening.picture)));
         // The sizable defaults window may be placed larger than its layout: its layout is at the top.
         const QPoint origin = opening.title == kDefaults
             ? QPoint(qRound(shown.client.left() * scale), qRound(shown.client.top() * scale))
             : layoutOrigin(shown.client, layoutHeights[i]);
-        const QStringList missing = looks::framesWithoutALine(shot, origin, *framed[i], s);
-        QVERIFY2(missing.isEmpty(), qPrintable(opening.title + ": no line on the " + missing.join(", ")));
-        const QStringList cut = looks::buttonsCut(shot, origin, *buttons[i], s);
-        QVERIFY2(cut.isEmpty(), qPrintable(opening.title + ": captions cut: " + cut.join(", ")));
+        const Look look = lookUntilRight([&] { return kwin_->screenshot(); },
+            [&](const QImage& shot) {
+                QStringList problems;
+                const QStringList missing = looks::framesWithoutALine(shot, origin, *framed[i], s);
+                if (!missing.isEmpty())
+                    problems << "no line on the " + missing.join(", ");
+                const QStringList cut = looks::buttonsCut(shot, origin, *buttons[i], s);
+                if (!cut.isEmpty())
+                    problems << "captions cut: " + cut.join(", ");
+                return problems;
+            });
+        look.picture.save(artifact(QStringLiteral("kwin-scale-%1-%2").arg(scale).arg(opening.picture)));
+        QVERIFY2(look.problems.isEmpty(), qPrintable(opening.title + ": " + look.problems.join("; ")));
     }
 }
 

@@ -111,10 +111,10 @@ void TestEndToEnd::mainWindowAppears()
     QVERIFY(!x11::property(menu, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
     QVERIFY(x11::property(menu, "_NET_WM_ICON").contains("Icon (32 x 32)"));
 
-    QTest::qWait(300);
-    const QImage screen = x11::screenshot();
-    for (const QRect& button : frames::kMainButtons)
-        QVERIFY(looks::captionInside(screen, button.translated(onScreen(menu, 206, {0, 0})), 1));
+    const Look look = lookUntilRight(x11::screenshot, [&](const QImage& screen) {
+        return looks::buttonsCut(screen, onScreen(menu, 206, {0, 0}), frames::kMainButtons, 1);
+    });
+    QVERIFY2(look.problems.isEmpty(), qPrintable("captions cut: " + look.problems.join(", ")));
 
     // The picture the README shows, frame included.
     const QStringList extents = x11::property(menu, "_NET_FRAME_EXTENTS").section('=', 1).split(',');
@@ -357,16 +357,21 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
 {
     const int menuLayout = qRound(206 * s);
     QVERIFY2(sizeAtScale(x11::clientGeometry(menu).width(), 418, s), qPrintable(prefix));
-    QTest::qWait(300);
-    const QImage screen = x11::screenshot();
-    for (const QRect& button : frames::kMainButtons)
-        QVERIFY2(
-            looks::captionInside(screen, atScale(button, s).translated(onScreen(menu, menuLayout, {0, 0})), edgeScale),
-            qPrintable(QStringLiteral("main window button at %1,%2").arg(button.x()).arg(button.y())));
-    screen.copy(x11::clientGeometry(menu)).save(QStringLiteral(E2E_ARTIFACTS "/%1-main.png").arg(prefix));
-    // On X11 the assistant draws at the screen's own scale, fractional ones too.
-    const QString picture = looks::titlePictureProblem(
-        screen, onScreen(menu, menuLayout, atScale(QRect(104, 8, 1, 1), s).topLeft()), s, true);
+    const QPoint menuOrigin = onScreen(menu, menuLayout, {0, 0});
+    const Look look = lookUntilRight(x11::screenshot, [&](const QImage& screen) {
+        QStringList cut;
+        for (const QRect& button : frames::kMainButtons)
+            if (!looks::captionInside(screen, atScale(button, s).translated(menuOrigin), edgeScale))
+                cut << QStringLiteral("main window button at %1,%2").arg(button.x()).arg(button.y());
+        // On X11 the assistant draws at the screen's own scale, fractional ones too.
+        const QString picture = looks::titlePictureProblem(
+            screen, onScreen(menu, menuLayout, atScale(QRect(104, 8, 1, 1), s).topLeft()), s, true);
+        if (!picture.isEmpty())
+            cut << picture;
+        return cut;
+    });
+    look.picture.copy(x11::clientGeometry(menu)).save(QStringLiteral(E2E_ARTIFACTS "/%1-main.png").arg(prefix));
+    QVERIFY2(look.problems.isEmpty(), qPrintable(look.problems.join(", ")));
 
     // Frames by their rectangles in the layout; a captioned frame's line runs half a line below
     // its top, through the caption.
@@ -398,18 +403,21 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
         } else {
             QVERIFY2(sizeAtScale(client.height(), w.layout.height(), s), qPrintable(w.title));
         }
-        QTest::qWait(300);
-        const QImage picture = x11::screenshot();
-        picture.copy(client).save(QStringLiteral(E2E_ARTIFACTS "/%1-%2.png").arg(prefix, w.picture));
-        for (const QRect& button : w.buttons)
-            QVERIFY2(looks::captionInside(picture, atScale(button, s).translated(client.topLeft()), edgeScale),
-                qPrintable(w.title));
         const QPoint layoutOrigin(client.left(), client.bottom() + 1 - qRound(w.layout.height() * s));
-        const QStringList missing = looks::framesWithoutALine(picture, layoutOrigin, w.framed, s);
-        QVERIFY2(missing.isEmpty(),
-            qPrintable(QStringLiteral("%1 (%2): no line on the %3").arg(w.title, prefix, missing.join(", "))));
+        const Look look = lookUntilRight(x11::screenshot, [&](const QImage& picture) {
+            QStringList problems;
+            for (const QRect& button : w.buttons)
+                if (!looks::captionInside(picture, atScale(button, s).translated(client.topLeft()), edgeScale))
+                    problems << QStringLiteral("caption cut at %1,%2").arg(button.x()).arg(button.y());
+            const QStringList missing = looks::framesWithoutALine(picture, layoutOrigin, w.framed, s);
+            if (!missing.isEmpty())
+                problems << "no line on the " + missing.join(", ");
+            return problems;
+        });
+        look.picture.copy(client).save(QStringLiteral(E2E_ARTIFACTS "/%1-%2.png").arg(prefix, w.picture));
+        QVERIFY2(look.problems.isEmpty(),
+            qPrintable(QStringLiteral("%1 (%2): %3").arg(w.title, prefix, look.problems.join("; "))));
     }
-    QVERIFY2(picture.isEmpty(), qPrintable(picture));
 }
 
 // At twice the scale every window keeps its proportions, and every button's caption still fits.

@@ -214,13 +214,18 @@ void TestWayland::mainWindowIsDrawn()
 {
     WaylandRun run;
     QVERIFY(run.start());
-    QTest::qWait(300);
-    const QImage window = run.compositor.screenshot().copy(run.main.geometry);
-    QVERIFY(window.save(artifacts() + "/wayland-main-window.png"));
     // The title picture's letters, each in its own colour.
-    for (QRgb colour : {qRgb(0xFF, 0xD0, 0x00), qRgb(0xE8, 0x10, 0x10), qRgb(0x10, 0xB0, 0x20), qRgb(0x10, 0x40, 0xE8),
-             qRgb(0xFF, 0x80, 0x00)})
-        QVERIFY2(holdsColour(window, colour), qPrintable(QString::number(colour, 16)));
+    const Look look = lookUntilRight([&] { return run.compositor.screenshot().copy(run.main.geometry); },
+        [](const QImage& window) {
+            QStringList missing;
+            for (QRgb colour : {qRgb(0xFF, 0xD0, 0x00), qRgb(0xE8, 0x10, 0x10), qRgb(0x10, 0xB0, 0x20),
+                     qRgb(0x10, 0x40, 0xE8), qRgb(0xFF, 0x80, 0x00)})
+                if (!holdsColour(window, colour))
+                    missing << QString::number(colour, 16);
+            return missing;
+        });
+    QVERIFY(look.picture.save(artifacts() + "/wayland-main-window.png"));
+    QVERIFY2(look.problems.isEmpty(), qPrintable("colours missing: " + look.problems.join(", ")));
 }
 
 // The focus starts on the red bar; forty presses of Right move it to 40, which its read-out and the
@@ -232,14 +237,18 @@ void TestWayland::colourHelperFromTheKeyboard()
     run.inMainWindow({"space"});
     const wayland::Window helper = run.compositor.waitForWindow(kHelper);
     QVERIFY(helper.id);
-    QTest::qWait(300);
     const QPoint swatch = onScreen(helper, 249, QPoint(8 + 28, 8 + 116));
     const QRect readOut(onScreen(helper, 249, QPoint(80, 24)), QSize(217, 19));
-    const QImage before = run.compositor.screenshot();
-    QCOMPARE(before.pixelColor(swatch), QColor(0, 0, 0)); // the menu-text colour
+    // Once drawn, the swatch is in the menu-text colour.
+    const Look before = lookUntilRight([&] { return run.compositor.screenshot(); },
+        [&](const QImage& screen) {
+            const QColor shown = screen.pixelColor(swatch);
+            return shown == QColor(0, 0, 0) ? QStringList() : QStringList{shown.name()};
+        });
+    QVERIFY2(before.problems.isEmpty(), qPrintable("the swatch is " + before.problems.join("")));
     run.compositor.keys(QStringList(40, "Right"));
     QTRY_COMPARE_WITH_TIMEOUT(run.compositor.screenshot().pixelColor(swatch), QColor(40, 0, 0), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(run.compositor.screenshot().copy(readOut) != before.copy(readOut), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.compositor.screenshot().copy(readOut) != before.picture.copy(readOut), 5000);
     run.compositor.screenshot().copy(helper.geometry).save(artifacts() + "/wayland-colour-helper.png");
 }
 
@@ -276,16 +285,22 @@ void TestWayland::sharpAndWholeAtEveryScale()
                                                      : window.geometry.bottom() + 1 - layoutHeight * layoutScale;
         return QPoint(qRound(window.geometry.left() * scale), qRound(top * scale));
     };
-    QTest::qWait(300);
-    const QImage screen = run.compositor.screenshot();
     const QPoint mainOrigin = onDevice(run.main, 206);
     const double s = scale * layoutScale;
-    screen.save(artifacts() + QStringLiteral("/wayland-scale-%1-main.png").arg(scale));
-    const QString picture = looks::titlePictureProblem(
-        screen, mainOrigin + QPoint(qRound(104 * s), qRound(8 * s)), s, looks::qtDrawsAtWaylandScale(scale));
-    QVERIFY2(picture.isEmpty(), qPrintable(picture));
-    const QStringList cut = looks::buttonsCut(screen, mainOrigin, frames::kMainButtons, s);
-    QVERIFY2(cut.isEmpty(), qPrintable("captions cut on the main window: " + cut.join(", ")));
+    const Look main = lookUntilRight([&] { return run.compositor.screenshot(); },
+        [&](const QImage& screen) {
+            QStringList problems;
+            const QString picture = looks::titlePictureProblem(
+                screen, mainOrigin + QPoint(qRound(104 * s), qRound(8 * s)), s, looks::qtDrawsAtWaylandScale(scale));
+            if (!picture.isEmpty())
+                problems << picture;
+            const QStringList cut = looks::buttonsCut(screen, mainOrigin, frames::kMainButtons, s);
+            if (!cut.isEmpty())
+                problems << "captions cut on the main window: " + cut.join(", ");
+            return problems;
+        });
+    main.picture.save(artifacts() + QStringLiteral("/wayland-scale-%1-main.png").arg(scale));
+    QVERIFY2(main.problems.isEmpty(), qPrintable(main.problems.join("; ")));
 
     // Each window from the main window's keyboard, in the tab order: Color Helper, About, then
     // Quillmoor Help and Defaults Changer.
@@ -324,13 +339,20 @@ void TestWayland::sharpAndWholeAtEveryScale()
                 10000));
             shown = run.compositor.waitForWindow(w.title);
         }
-        QTest::qWait(500);
-        const QImage picture = run.compositor.screenshot();
-        picture.save(artifacts() + QStringLiteral("/wayland-scale-%1-%2.png").arg(scale).arg(w.layoutHeight));
-        const QStringList missing = looks::framesWithoutALine(picture, onDevice(shown, w.layoutHeight), w.framed, s);
-        QVERIFY2(missing.isEmpty(), qPrintable(w.title + ": no line on the " + missing.join(", ")));
-        const QStringList cut = looks::buttonsCut(picture, onDevice(shown, w.layoutHeight), w.buttons, s);
-        QVERIFY2(cut.isEmpty(), qPrintable(w.title + ": captions cut: " + cut.join(", ")));
+        const Look look = lookUntilRight([&] { return run.compositor.screenshot(); },
+            [&](const QImage& picture) {
+                QStringList problems;
+                const QStringList missing
+                    = looks::framesWithoutALine(picture, onDevice(shown, w.layoutHeight), w.framed, s);
+                if (!missing.isEmpty())
+                    problems << "no line on the " + missing.join(", ");
+                const QStringList cut = looks::buttonsCut(picture, onDevice(shown, w.layoutHeight), w.buttons, s);
+                if (!cut.isEmpty())
+                    problems << "captions cut: " + cut.join(", ");
+                return problems;
+            });
+        look.picture.save(artifacts() + QStringLiteral("/wayland-scale-%1-%2.png").arg(scale).arg(w.layoutHeight));
+        QVERIFY2(look.problems.isEmpty(), qPrintable(w.title + ": " + look.problems.join("; ")));
     }
 }
 

@@ -186,6 +186,20 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     }
 }
 
+Look lookUntilRight(
+    const std::function<QImage()>& shoot, const std::function<QStringList(const QImage&)>& problemsIn, int timeoutMs)
+{
+    Look look;
+    waitUntil(
+        [&] {
+            look.picture = shoot();
+            look.problems = problemsIn(look.picture);
+            return look.problems.isEmpty();
+        },
+        timeoutMs);
+    return look;
+}
+
 namespace x11 {
 
 QString run(const QString& program, const QStringList& arguments, const QByteArray& input)
@@ -498,9 +512,20 @@ AssistantRun::~AssistantRun()
     }
 }
 
-QStringList AssistantRun::paintProgramStarts() const { return linesOf(folder_.filePath("paint-starts")); }
+QStringList AssistantRun::paintProgramStarts() const { return linesOf(place_ + "/paint-starts"); }
 
-QStringList AssistantRun::paintProgramFolders() const { return linesOf(folder_.filePath("paint-folders")); }
+QStringList AssistantRun::paintProgramFolders() const { return linesOf(place_ + "/paint-folders"); }
+
+bool AssistantRun::moveTo(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString& name : QDir(place_).entryList(QDir::Files | QDir::Hidden))
+        if (!QFile::rename(place_ + '/' + name, folder + '/' + name))
+            return false;
+    place_ = folder;
+    return true;
+}
 
 QStringList AssistantRun::wineRun() const { return linesOf(tools_.filePath("wine-run")); }
 
@@ -554,11 +579,11 @@ void AssistantRun::hideInPrivateMounts(const QStringList& paths)
 
 bool AssistantRun::launch(const QStringList& arguments)
 {
-    process_.start(folder_.filePath("quillmoor-assistant"), arguments);
+    process_.start(executable(), arguments);
     return process_.waitForStarted(10000);
 }
 
-quint64 AssistantRun::start() { return launch() ? x11::waitForWindow(titles::kMain) : 0; }
+quint64 AssistantRun::start() { return launch() ? x11::waitForWindow(titles::kMain, 60000) : 0; }
 
 int AssistantRun::waitForExit(int timeoutMs)
 {

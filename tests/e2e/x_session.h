@@ -100,6 +100,17 @@ QByteArray windowsExecutableHeader();
 // time.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
 
+// What a look at the screen found: the picture, and what was wrong with it.
+struct Look {
+    QImage picture;
+    QStringList problems;
+};
+// Takes pictures with shoot until problemsIn finds nothing wrong with one, letting events run in
+// between: a window just mapped, or just changed, is drawn whole by then however busy the machine
+// is. The picture that came right, or the last one and its problems once the time is up.
+Look lookUntilRight(const std::function<QImage()>& shoot, const std::function<QStringList(const QImage&)>& problemsIn,
+    int timeoutMs = 20000);
+
 namespace x11 {
 
 // Runs a tool and gives back what it printed; empty if it failed or took longer than 10 s.
@@ -107,8 +118,9 @@ QString run(const QString& program, const QStringList& arguments, const QByteArr
 
 // The visible windows with exactly this title.
 QList<quint64> windowsTitled(const QString& title);
-// Waits until a visible window has this title; 0 if none came within the time.
-quint64 waitForWindow(const QString& title, int timeoutMs = 10000);
+// Waits until a visible window has this title; 0 if none came within the time. The time is a
+// bound for a machine whose two cores run a whole test run beside this one.
+quint64 waitForWindow(const QString& title, int timeoutMs = 30000);
 // Waits until no visible window has this title.
 bool waitForNoWindow(const QString& title, int timeoutMs = 10000);
 
@@ -169,9 +181,12 @@ public:
     void useDesktop(const QProcessEnvironment& desktop);
     ~AssistantRun();
 
-    QString folder() const { return folder_.path(); }
-    QString paintProgram() const { return folder_.filePath("Quillmoor V1s.exe"); }
-    QString helpFile() const { return folder_.filePath("helptext.txt"); }
+    QString folder() const { return place_; }
+    QString paintProgram() const { return place_ + "/Quillmoor V1s.exe"; }
+    QString helpFile() const { return place_ + "/helptext.txt"; }
+    // Moves the assistant and every file beside it into this folder, made where it is missing, to
+    // run from there: inside a Wine prefix, say. Before start(); false if a file did not move.
+    bool moveTo(const QString& folder);
     // Lines the stand-ins wrote: the paint program its own path, the opener the address.
     QStringList paintProgramStarts() const;
     // The working folders the paint program was started in, one line per start.
@@ -183,7 +198,9 @@ public:
 
     // Starts the assistant with these arguments; false if its process did not start.
     bool launch(const QStringList& arguments = {});
-    // Starts the assistant and waits for its main window on the X server.
+    // Starts the assistant and waits for its main window on the X server: at most a minute, which
+    // the first start of a session may take where Qt's call to the desktop portal waits for the
+    // portal to be started.
     quint64 start();
     // Waits for the process to end; its exit status, or -1 if it is still running.
     int waitForExit(int timeoutMs = 10000);
@@ -193,10 +210,11 @@ public:
     // How the process ended, from waitForExit()'s status, and the end of its standard error.
     QByteArray howItEnded(int status);
     // The executable, copied into the folder.
-    QString executable() const { return folder_.filePath("quillmoor-assistant"); }
+    QString executable() const { return place_ + "/quillmoor-assistant"; }
 
 private:
     QTemporaryDir folder_;
+    QString place_ = folder_.path(); // where the assistant and its files are
     QTemporaryDir tools_;
     QProcess process_;
     QList<QByteArray> hidden_; // paths, then what covers each, in turn
