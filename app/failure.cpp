@@ -23,6 +23,10 @@ std::string ownText(Failure::Own number)
         return "Wine's 64-bit part is needed";
     case Failure::PrefixIs32Bit:
         return "The Wine prefix is 32-bit";
+    case Failure::PrefixNotAbsolute:
+        return "WINEPREFIX is not an absolute path";
+    case Failure::FolderWineCannotName:
+        return "Wine cannot name the folder";
     }
     return "Unexpected failure";
 }

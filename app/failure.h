@@ -21,6 +21,10 @@
 //         needed
 //   1008  The Wine prefix is 32-bit   a 64-bit Windows program, and the prefix Wine would use is
 //                                     32-bit
+//   1009  WINEPREFIX is not an        WINEPREFIX is set to a relative path, which Wine refuses
+//         absolute path
+//   1010  Wine cannot name the        a folder on the way to a Windows program has a character in
+//         folder                      its name that no Windows path can hold
 // The Wine failures' texts also say which program needs what and the command that brings it.
 class Failure : public std::runtime_error {
 public:
@@ -32,7 +36,9 @@ public:
         WineMissing = 1005,
         Wine32Missing = 1006,
         Wine64Missing = 1007,
-        PrefixIs32Bit = 1008
+        PrefixIs32Bit = 1008,
+        PrefixNotAbsolute = 1009,
+        FolderWineCannotName = 1010
     };
 
     Failure(int number, std::string text, std::string subject);

@@ -3,6 +3,7 @@
 #include "app/failure.h"
 #include "launch/executable_format.h"
 #include "launch/wine_support.h"
+#include "textfile/name_in_any_case.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,6 +79,19 @@ struct StartError {
     int error;
 };
 
+// The environment the program starts with: the assistant's own, with WINEPREFIX set where the
+// prefix was found around the program.
+std::vector<std::string> environmentFor(const WinePrefix& prefix)
+{
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable)
+        if (!prefix.ofTheProgram || std::strncmp(*variable, "WINEPREFIX=", 11) != 0)
+            variables.emplace_back(*variable);
+    if (prefix.ofTheProgram)
+        variables.push_back("WINEPREFIX=" + prefix.folder);
+    return variables;
+}
+
 void sendStartError(int fd, StartError::Step step, int error)
 {
     const StartError message{step, error};
@@ -95,8 +110,9 @@ void sendStartError(int fd, StartError::Step step, int error)
 // The program is started from a grandchild, so that it is re-parented to init and never becomes a
 // zombie of the assistant; the middle process ends at once. A close-on-exec pipe carries back the
 // error of a failed folder change or exec.
-void startDetachedProgram(const std::string& path, const std::string& workingFolder)
+void startDetachedProgram(const std::string& askedPath, const std::string& workingFolder)
 {
+    const std::string path = textfile::nameInAnyCase(askedPath);
     const ExecutableFormat format = formatOf(path);
     // A file that starts with "MZ" but is no Windows program this machine can run is refused as any
     // non-program is, with "Exec format error": handed to Wine it would fail unseen, or bring up
@@ -105,11 +121,14 @@ void startDetachedProgram(const std::string& path, const std::string& workingFol
         throw Failure::fromErrno(ENOEXEC, path);
     const bool throughWine = isWindowsProgram(format);
     std::string program = path;
+    WinePrefix prefix;
     if (throughWine) {
         program = findOnPath("wine");
         if (program.empty())
             throw Failure::own(Failure::WineMissing, path);
-        checkWineCanRun(format, path, program, winePrefixFolder());
+        prefix = winePrefixFor(path);
+        checkWineCanName(path);
+        checkWineCanRun(format, path, program, prefix.folder);
     }
     // Everything the started process needs is made here: after fork only async-signal-safe calls.
     std::string wineWords[] = {"wine", "start", "/min", "/d", workingFolder, "/unix", path};
@@ -117,6 +136,11 @@ void startDetachedProgram(const std::string& path, const std::string& workingFol
     char* const wineArgv[] = {wineWords[0].data(), wineWords[1].data(), wineWords[2].data(), wineWords[3].data(),
         wineWords[4].data(), wineWords[5].data(), wineWords[6].data(), nullptr};
     char* const* argv = throughWine ? wineArgv : directArgv;
+    std::vector<std::string> variables = environmentFor(prefix);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -138,7 +162,7 @@ void startDetachedProgram(const std::string& path, const std::string& workingFol
                 sendStartError(pipeFds[1], StartError::ChangeFolder, errno);
                 ::_exit(127);
             }
-            ::execv(program.c_str(), argv);
+            ::execve(program.c_str(), argv, envp.data());
             sendStartError(pipeFds[1], StartError::Exec, errno);
             ::_exit(127);
         }

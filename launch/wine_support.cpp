@@ -77,13 +77,42 @@ PrefixKind prefixKindOf(const std::string& prefixFolder)
     return PrefixKind::Unknown;
 }
 
-std::string winePrefixFolder()
+WinePrefix winePrefixFor(const std::string& program)
 {
-    const char* prefix = std::getenv("WINEPREFIX");
-    if (prefix && *prefix)
-        return prefix;
+    const char* chosen = std::getenv("WINEPREFIX");
+    if (chosen && *chosen) {
+        if (*chosen != '/')
+            throw Failure(Failure::PrefixNotAbsolute,
+                "Wine refuses a WINEPREFIX that is not an absolute path (set it to the full path of a Wine prefix)",
+                chosen);
+        return {chosen, false};
+    }
+    const std::string real = resolved(program);
+    for (std::size_t at = real.rfind("/drive_c/"); at != std::string::npos && at > 0;
+         at = real.rfind("/drive_c/", at - 1)) {
+        const std::string folder = real.substr(0, at);
+        if (isFile(folder + "/system.reg"))
+            return {folder, true};
+    }
     const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.wine";
+    return {std::string(home ? home : "") + "/.wine", false};
+}
+
+void checkWineCanName(const std::string& program)
+{
+    // The characters Windows keeps out of file names that Wine's start then cannot get past (a
+    // colon it takes); the file's own name is the paint program's, which holds none of them.
+    static const char kUnnameable[] = "\"\\<>|?*";
+    const std::size_t bad = program.find_first_of(kUnnameable);
+    if (bad == std::string::npos)
+        return;
+    const std::size_t end = program.find('/', bad);
+    const std::string folder = program.substr(0, end);
+    throw Failure(Failure::FolderWineCannotName,
+        std::string("Wine cannot name a folder whose name holds the character ") + program[bad]
+            + ", so it cannot start the paint program from there (rename the folder, or copy the paint program's "
+              "folder to another place)",
+        folder);
 }
 
 void checkWineCanRun(ExecutableFormat format, const std::string& program, const std::string& wine,

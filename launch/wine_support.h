@@ -26,8 +26,24 @@ WineParts winePartsOf(const std::string& wine, const std::string& root = {});
 enum class PrefixKind { NotMadeYet, Bits32, Bits64, Unknown };
 PrefixKind prefixKindOf(const std::string& prefixFolder);
 
-// The prefix Wine will use: $WINEPREFIX, else ~/.wine.
-std::string winePrefixFolder();
+// The prefix a Windows program is started in. Where the user set WINEPREFIX, that one: the
+// user's choice. Else the prefix the program was installed into, as Wine's own desktop entries
+// start it, so that it sees its own registry and its own C: drive: the nearest folder above the
+// program's real path (every link resolved, so a path through <prefix>/dosdevices/c: counts) that
+// holds it under drive_c/ and holds a system.reg, as every prefix Wine made does. Else ~/.wine.
+struct WinePrefix {
+    std::string folder;
+    bool ofTheProgram = false; // found around the program: Wine is told it with WINEPREFIX
+};
+// Throws Failure::PrefixNotAbsolute for a WINEPREFIX that is not an absolute path, which Wine
+// refuses without a word to the user.
+WinePrefix winePrefixFor(const std::string& program);
+
+// Throws Failure::FolderWineCannotName when a folder on the way to the program has a character in
+// its name that Windows keeps out of file names and Wine's start cannot get past (" \ < > | ? *;
+// a colon it takes): it then cannot name the folder or the program, and brings up an error box that
+// keeps coming back. The subject is that folder.
+void checkWineCanName(const std::string& program);
 
 // Throws Failure when the Wine at this path cannot run a program of this format: its 32-bit or
 // 64-bit part is missing, or the prefix is 32-bit and the program is not. The text says what is

@@ -44,6 +44,8 @@ class TestFillText : public QObject {
 
 private slots:
     void showsItemsOnePerLine();
+    void namesInAnyLetterCase_data();
+    void namesInAnyLetterCase();
     void emptyFileEmptiesTheBox();
     void textIsAssignedOnce();
     void fileIsNotWritten();
@@ -64,6 +66,37 @@ void TestFillText::showsItemsOnePerLine()
     QCOMPARE(box.document()->blockCount(), 6);
     QCOMPARE(box.document()->findBlockByNumber(3).text(), QString());
     QVERIFY(!textfile::NumberedFile::isTaken(1));
+}
+
+// The paint program's files copied from a Windows disk keep that platform's letter case; the exact
+// name comes first, and a missing file is named as it was asked for.
+void TestFillText::namesInAnyLetterCase_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("shown"); // empty: failure 2, naming helptext.txt
+    QTest::newRow("HELPTEXT.TXT") << QStringList{"HELPTEXT.TXT"} << "HELPTEXT.TXT\n";
+    QTest::newRow("Helptext.txt") << QStringList{"Helptext.txt"} << "Helptext.txt\n";
+    QTest::newRow("the exact name first") << QStringList{"HELPTEXT.TXT", "helptext.txt"} << "helptext.txt\n";
+    QTest::newRow("none") << QStringList{"HELPTEXT.TXT.BAK"} << "";
+}
+
+void TestFillText::namesInAnyLetterCase()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, shown);
+    QTemporaryDir folder;
+    for (const QString& name : present)
+        writeFile(folder.filePath(name), name.toLatin1() + "\r\n");
+    QPlainTextEdit box;
+    const std::optional<Failure> failure = fill(&box, folder.path(), "/helptext.txt", 1);
+    if (shown.isEmpty()) {
+        QVERIFY(failure);
+        QCOMPARE(failure->number(), ENOENT);
+        QCOMPARE(QString::fromStdString(failure->subject()), folder.filePath("helptext.txt"));
+    } else {
+        QVERIFY2(!failure, failure ? failure->what() : "");
+        QCOMPARE(box.toPlainText(), shown);
+    }
 }
 
 void TestFillText::emptyFileEmptiesTheBox()

@@ -3,6 +3,7 @@
 #include "app/failure.h"
 #include "launch/executable_format.h"
 #include "launch/wine_support.h"
+#include "textfile/name_in_any_case.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,7 +115,13 @@ private slots:
 
     void whatWineCanRun_data();
     void whatWineCanRun();
+    void prefixFolder_data();
     void prefixFolder();
+    void aRelativePrefixIsRefused();
+    void foldersWineCannotName_data();
+    void foldersWineCannotName();
+    void namesInAnyCase_data();
+    void namesInAnyCase();
 };
 
 void TestLaunch::formats_data()
@@ -303,22 +310,182 @@ void TestLaunch::whatWineCanRun()
     }
 }
 
+// Sets an environment variable for the life of the object, or takes it away (a null value), and
+// puts it back as it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : name_(name)
+        , saved_(qgetenv(name))
+        , wasSet_(qEnvironmentVariableIsSet(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (wasSet_)
+            qputenv(name_, saved_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray saved_;
+    bool wasSet_;
+};
+
+// Which prefix a Windows program starts in, from a tree of prefixes laid out as Wine makes them:
+// "pfx" and "inner" hold a system.reg, "bare" is a drive_c without one; "c:" in dosdevices leads to
+// drive_c as Wine's own link does, and "linked" is a link from elsewhere to the program's folder.
+// The paths are relative to that tree; "~/.wine" is the user's home prefix.
+void TestLaunch::prefixFolder_data()
+{
+    QTest::addColumn<QByteArray>("winePrefix");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("ofTheProgram");
+    const QString installed = "pfx/drive_c/Program Files (x86)/Quillmoor/Quillmoor V1s.exe";
+    QTest::newRow("installed in a prefix") << QByteArray() << installed << "pfx" << true;
+    QTest::newRow("an empty WINEPREFIX counts as unset") << QByteArray("") << installed << "pfx" << true;
+    QTest::newRow("through dosdevices/c:")
+        << QByteArray() << "pfx/dosdevices/c:/Program Files (x86)/Quillmoor/Quillmoor V1s.exe"
+        << "pfx" << true;
+    QTest::newRow("through a link to its folder") << QByteArray() << "linked/Quillmoor V1s.exe"
+                                                  << "pfx" << true;
+    QTest::newRow("the nearest of two prefixes")
+        << QByteArray() << "pfx/drive_c/users/painter/inner/drive_c/Quillmoor/Quillmoor V1s.exe"
+        << "pfx/drive_c/users/painter/inner" << true;
+    QTest::newRow("a drive_c without a registry") << QByteArray() << "bare/drive_c/Quillmoor/Quillmoor V1s.exe"
+                                                  << "~/.wine" << false;
+    QTest::newRow("a folder of its own") << QByteArray() << "Quillmoor/Quillmoor V1s.exe"
+                                         << "~/.wine" << false;
+    QTest::newRow("the user's WINEPREFIX stands")
+        << QByteArray("/srv/prefixes/quillmoor") << installed << "/srv/prefixes/quillmoor" << false;
+}
+
 void TestLaunch::prefixFolder()
 {
-    const QByteArray savedPrefix = qgetenv("WINEPREFIX");
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", "/home/painter");
-    qputenv("WINEPREFIX", "/srv/prefixes/quillmoor");
-    QCOMPARE(winePrefixFolder(), std::string("/srv/prefixes/quillmoor"));
-    qunsetenv("WINEPREFIX");
-    QCOMPARE(winePrefixFolder(), std::string("/home/painter/.wine"));
-    qputenv("WINEPREFIX", "");
-    QCOMPARE(winePrefixFolder(), std::string("/home/painter/.wine"));
-    qputenv("HOME", savedHome);
-    if (savedPrefix.isNull())
-        qunsetenv("WINEPREFIX");
-    else
-        qputenv("WINEPREFIX", savedPrefix);
+    QFETCH(QByteArray, winePrefix);
+    QFETCH(QString, program);
+    QFETCH(QString, prefix);
+    QFETCH(bool, ofTheProgram);
+    QTemporaryDir tree;
+    const QString inner = "pfx/drive_c/users/painter/inner";
+    for (const QString& made : {QString("pfx"), inner})
+        writeFile(tree.filePath(made + "/system.reg"), "WINE REGISTRY Version 2\n\n#arch=win64\n");
+    for (const char* exe : {"pfx/drive_c/Program Files (x86)/Quillmoor/Quillmoor V1s.exe",
+             "pfx/drive_c/users/painter/inner/drive_c/Quillmoor/Quillmoor V1s.exe",
+             "bare/drive_c/Quillmoor/Quillmoor V1s.exe", "Quillmoor/Quillmoor V1s.exe"})
+        writeFile(tree.filePath(exe), "MZ");
+    QVERIFY(QDir().mkpath(tree.filePath("pfx/dosdevices")));
+    QVERIFY(QFile::link("../drive_c", tree.filePath("pfx/dosdevices/c:")));
+    QVERIFY(QFile::link(tree.filePath("pfx/drive_c/Program Files (x86)/Quillmoor"), tree.filePath("linked")));
+
+    const ScopedVariable home("HOME", QFile::encodeName(tree.filePath("home")));
+    const ScopedVariable chosen("WINEPREFIX", winePrefix);
+    const WinePrefix found = winePrefixFor(QFile::encodeName(tree.filePath(program)).toStdString());
+    const QString expected = prefix == "~/.wine" ? tree.filePath("home/.wine")
+        : prefix.startsWith('/')                 ? prefix
+                                                 : QFileInfo(tree.filePath(prefix)).canonicalFilePath();
+    QCOMPARE(QString::fromStdString(found.folder), expected);
+    QCOMPARE(found.ofTheProgram, ofTheProgram);
+}
+
+// Wine refuses a relative WINEPREFIX without a word to the user: the assistant says so first.
+void TestLaunch::aRelativePrefixIsRefused()
+{
+    const ScopedVariable chosen("WINEPREFIX", "wineuser/other");
+    try {
+        winePrefixFor("/home/u/Quillmoor/Quillmoor V1s.exe");
+        QFAIL("a relative WINEPREFIX was taken");
+    } catch (const Failure& f) {
+        QCOMPARE(f.number(), int(Failure::PrefixNotAbsolute));
+        QCOMPARE(f.subject(), std::string("wineuser/other"));
+        QVERIFY2(QString::fromStdString(f.text()).contains("not an absolute path"), f.what());
+    }
+}
+
+// The characters that make Wine's start fail on a folder's name, as found with the real Wine, are
+// reported with the folder that holds them; every other name is Wine's to take.
+void TestLaunch::foldersWineCannotName_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("folder"); // the folder reported; empty where Wine can name them all
+    QTest::addColumn<QString>("character");
+    for (const char* c : {"\"", "\\", "<", ">", "|", "?", "*"})
+        QTest::addRow("%s", c) << QString("/home/u/Q%1uote/Quillmoor/Quillmoor V1s.exe").arg(c)
+                               << QString("/home/u/Q%1uote").arg(c) << QString(c);
+    QTest::newRow("in the innermost folder") << "/home/u/Mes programmes/Quill*moor/Quillmoor V1s.exe"
+                                             << "/home/u/Mes programmes/Quill*moor"
+                                             << "*";
+    for (const char* fine : {":", "'", "%", "&", ";", "$", "#", "!", "^", "~", "`", " ", "ö"})
+        QTest::addRow("%s is fine", fine)
+            << QString("/home/u/Q%1uote/Quillmoor/Quillmoor V1s.exe").arg(fine) << QString() << QString();
+}
+
+void TestLaunch::foldersWineCannotName()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, folder);
+    QFETCH(QString, character);
+    try {
+        checkWineCanName(program.toStdString());
+        QVERIFY2(folder.isEmpty(), "not reported");
+    } catch (const Failure& f) {
+        QVERIFY2(!folder.isEmpty(), f.what());
+        QCOMPARE(f.number(), int(Failure::FolderWineCannotName));
+        QCOMPARE(QString::fromStdString(f.subject()), folder);
+        QVERIFY2(QString::fromStdString(f.text()).contains("character " + character + ","), f.what());
+    }
+}
+
+// The paint program's files as a copy from its own platform may name them: the exact name first,
+// else the one that differs in ASCII letter case alone, else the first of several in byte order;
+// none gives the exact name back, for the failure to name.
+void TestLaunch::namesInAnyCase_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("exact") << QStringList{"helptext.txt", "HELPTEXT.TXT"} << "helptext.txt"
+                           << "helptext.txt";
+    QTest::newRow("upper case") << QStringList{"HELPTEXT.TXT", "defaults.txt"} << "helptext.txt"
+                                << "HELPTEXT.TXT";
+    QTest::newRow("mixed case") << QStringList{"Helptext.txt"} << "helptext.txt"
+                                << "Helptext.txt";
+    QTest::newRow("several: byte order") << QStringList{"Helptext.txt", "HELPTEXT.TXT", "helpText.txt"}
+                                         << "helptext.txt"
+                                         << "HELPTEXT.TXT";
+    QTest::newRow("the program") << QStringList{"QUILLMOOR V1S.EXE"} << "Quillmoor V1s.exe"
+                                 << "QUILLMOOR V1S.EXE";
+    QTest::newRow("a folder of that name counts") << QStringList{"DEFAULTS.TXT/"} << "defaults.txt"
+                                                  << "DEFAULTS.TXT";
+    QTest::newRow("none") << QStringList{"helptext.txt.bak", "elptext.txt"} << "helptext.txt"
+                          << "helptext.txt";
+    QTest::newRow("other letters than ASCII's are not folded") << QStringList{"QUILLMOÖR.EXE"} << "quillmoör.exe"
+                                                               << "quillmoör.exe";
+}
+
+void TestLaunch::namesInAnyCase()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, asked);
+    QFETCH(QString, found);
+    QTemporaryDir folder;
+    for (const QString& name : present) {
+        if (name.endsWith('/'))
+            QVERIFY(QDir().mkpath(folder.filePath(name)));
+        else
+            writeFile(folder.filePath(name), "x");
+    }
+    const std::string path = QFile::encodeName(folder.filePath(asked)).toStdString();
+    QCOMPARE(QFile::decodeName(textfile::nameInAnyCase(path).c_str()), folder.filePath(found));
+    // A folder that is not there leaves the name as it was asked for.
+    QCOMPARE(textfile::nameInAnyCase("/nowhere/at/all/HELPTEXT.TXT"), std::string("/nowhere/at/all/HELPTEXT.TXT"));
 }
 
 QTEST_APPLESS_MAIN(TestLaunch)

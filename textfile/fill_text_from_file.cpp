@@ -1,6 +1,7 @@
 #include "fill_text_from_file.h"
 
 #include "item_reader.h"
+#include "name_in_any_case.h"
 #include "numbered_file.h"
 
 #include <QPlainTextEdit>
@@ -9,7 +10,9 @@ void FillTextFromFile(
     QPlainTextEdit* textBox, const std::string& assistantFolder, std::string_view name, int fileNumber)
 {
     textBox->clear();
-    const std::string path = assistantFolder + std::string(name);
+    // The paint program's files are found as on its own platform, whatever the case of their
+    // letters.
+    const std::string path = textfile::nameInAnyCase(assistantFolder + std::string(name));
     QString lines;
     {
         textfile::NumberedFile file(fileNumber, path);

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,12 +79,26 @@ private slots:
     void textThatLooksLikeAWindowsProgramNeverReachesWine();
     void whatWineCannotRunIsReportedFirst_data();
     void whatWineCannotRunIsReportedFirst();
+    void programInstalledInAPrefix_data();
+    void programInstalledInAPrefix();
+    void namesInAnyCase();
+    void foldersWineCannotName_data();
+    void foldersWineCannotName();
+    void aRelativePrefixIsReported();
 
 private:
     // Starts the assistant with this stand-in as its paint program and this test's Wine prefix.
     void prepare(AssistantRun& run, const QString& prefix, const QString& standIn = WINDOWS_STAND_IN);
     // Ends every Wine process of the prefix and waits until they are gone.
     void endWine(const QString& prefix);
+    // The prefix ~/.wine of this home in the test's folder, made with this architecture ("win32" or
+    // "win64") the first time it is asked for, as a user makes one, with the stand-in's registry
+    // value set to the architecture; empty if it could not be made.
+    QString homePrefix(const QString& home, const QString& arch);
+    // Starts the assistant, presses "Launch Quillmoor", waits for the report, checks that it
+    // says this, and that once it is answered the assistant ends; what it said on standard error
+    // goes to said.
+    void expectReportBeforeWine(AssistantRun& run, const QString& reported, QByteArray* said);
 
     QTemporaryDir place_;
     QString prefix_;
@@ -98,7 +113,52 @@ void TestWine::initTestCase()
     prefix_ = place_.filePath("prefix");
 }
 
-void TestWine::cleanup() { endWine(prefix_); }
+void TestWine::cleanup()
+{
+    endWine(prefix_);
+    for (const char* home : {"home32", "home64"})
+        endWine(place_.filePath(QString(home) + "/.wine"));
+}
+
+QString TestWine::homePrefix(const QString& home, const QString& arch)
+{
+    const QString prefix = place_.filePath(home + "/.wine");
+    if (QFileInfo::exists(prefix + "/system.reg"))
+        return prefix;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", place_.filePath(home));
+    environment.insert("WINEPREFIX", prefix);
+    environment.insert("WINEARCH", arch);
+    environment.insert("WINEDEBUG", "-all");
+    environment.insert("WINEDLLOVERRIDES", "mscoree,mshtml=");
+    QDir().mkpath(place_.filePath(home));
+    for (const QStringList& command : {QStringList{"wineboot", "--init"},
+             QStringList{
+                 "wine", "reg", "add", "HKCU\\Software\\Quillmoor Stand-in", "/v", "Prefix", "/d", arch, "/f"}}) {
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.start(command.first(), command.mid(1));
+        if (!tool.waitForFinished(240000) || tool.exitCode() != 0)
+            return {};
+    }
+    endWine(prefix); // the registry is written out as the wineserver ends
+    return prefix;
+}
+
+void TestWine::expectReportBeforeWine(AssistantRun& run, const QString& reported, QByteArray* said)
+{
+    const quint64 menu = run.start();
+    QVERIFY2(menu, run.standardError().constData());
+    x11::activate(menu);
+    x11::clickAt(launchButtonOn(menu));
+    const quint64 box = x11::waitForWindow(kReport);
+    QVERIFY2(box, "no failure report");
+    *said = run.standardError();
+    QVERIFY2(said->contains(reported.toUtf8()), said->constData());
+    x11::activate(box);
+    x11::key({"Return"});
+    QCOMPARE(run.waitForExit(), 1);
+}
 
 void TestWine::prepare(AssistantRun& run, const QString& prefix, const QString& standIn)
 {
@@ -163,11 +223,12 @@ void TestWine::windowsProgramComesUpMinimised()
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromLocal8Bit(log.readAll()).split('\n', Qt::SkipEmptyParts);
     qInfo("the stand-in saw: %s", qPrintable(lines.join(" | ")));
-    QCOMPARE(lines.size(), 4); // one start
+    QCOMPARE(lines.size(), 5); // one start
     QCOMPARE(lines[0], "folder=" + onWineDrive(run.folder()));
     QVERIFY2(lines[1].contains(onWineDrive(run.paintProgram()), Qt::CaseInsensitive), qPrintable(lines[1]));
     QCOMPARE(lines[2], QString("nCmdShow=2")); // minimised
     QCOMPARE(lines[3], QString("wShowWindow=2"));
+    QCOMPARE(lines[4], QString("prefix=")); // a prefix the assistant's start made
     QTRY_VERIFY_WITH_TIMEOUT(x11::property(window, "WM_STATE").contains("window state: Iconic"), 10000);
     QVERIFY(x11::windowsTitled(kStandInTitle).isEmpty()); // not on screen
 
@@ -305,6 +366,153 @@ void TestWine::whatWineCannotRunIsReportedFirst()
     QVERIFY(standInWindow() == 0);
     if (kind != "32-bit prefix")
         QVERIFY(!QFileInfo::exists(prefix)); // Wine never made it
+}
+
+// Installed by its Windows installer, the paint program lives in a prefix's drive_c, and the
+// assistant beside it: with WINEPREFIX unset it starts in that prefix, as Wine's own desktop entry
+// starts it, seeing its own registry and its folder on C:, whatever ~/.wine is; the user's own
+// WINEPREFIX still wins.
+void TestWine::programInstalledInAPrefix_data()
+{
+    QTest::addColumn<QString>("standIn");
+    QTest::addColumn<QString>("installedIn"); // the home whose ~/.wine holds the program
+    QTest::addColumn<QString>("home"); // the user's home
+    QTest::addColumn<QString>("chosen"); // the home whose ~/.wine WINEPREFIX names; empty for none
+    QTest::addColumn<QString>("ranIn"); // the architecture of the prefix the program saw
+    QTest::newRow("64-bit in its prefix, no ~/.wine") << WINDOWS_STAND_IN << "home64"
+                                                      << "empty-home"
+                                                      << ""
+                                                      << "win64";
+    QTest::newRow("32-bit in a 32-bit prefix, ~/.wine 64-bit") << WINDOWS_STAND_IN_32 << "home32"
+                                                               << "home64"
+                                                               << ""
+                                                               << "win32";
+    QTest::newRow("64-bit in a 64-bit prefix, ~/.wine 32-bit") << WINDOWS_STAND_IN << "home64"
+                                                               << "home32"
+                                                               << ""
+                                                               << "win64";
+    QTest::newRow("WINEPREFIX names another prefix") << WINDOWS_STAND_IN_32 << "home64"
+                                                     << "empty-home"
+                                                     << "home32"
+                                                     << "win32";
+}
+
+void TestWine::programInstalledInAPrefix()
+{
+    QFETCH(QString, standIn);
+    QFETCH(QString, installedIn);
+    QFETCH(QString, home);
+    QFETCH(QString, chosen);
+    QFETCH(QString, ranIn);
+    const QString prefix64 = homePrefix("home64", "win64");
+    const QString prefix32 = homePrefix("home32", "win32");
+    QVERIFY2(!prefix64.isEmpty() && !prefix32.isEmpty(), "the prefixes could not be made");
+    AssistantRun run(AssistantRun::PaintProgram::Missing, AssistantRun::Wine::System);
+    prepare(run, prefix_, standIn);
+    // A folder of each row's own, so that each reads its own stand-in's log.
+    const QString subfolder = "Quillmoor " + QString::number(qHash(QByteArray(QTest::currentDataTag())), 16);
+    const QString prefix = installedIn == "home64" ? prefix64 : prefix32;
+    QVERIFY(run.moveTo(prefix + "/drive_c/Program Files (x86)/" + subfolder));
+    QVERIFY(QDir().mkpath(place_.filePath(home)));
+    run.setEnvironment("HOME", place_.filePath(home));
+    if (chosen.isEmpty())
+        run.unsetEnvironment("WINEPREFIX");
+    else
+        run.setEnvironment("WINEPREFIX", place_.filePath(chosen + "/.wine"));
+
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::activate(menu);
+    x11::clickAt(launchButtonOn(menu));
+    QFile log(run.folder() + "/standin.log");
+    QVERIFY2(waitUntil([&] { return log.exists() && log.size() > 0; }, 120000), "the stand-in never ran");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    qInfo("the stand-in saw: %s", qPrintable(lines.join(" | ")));
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[4], "prefix=" + ranIn);
+    if (chosen.isEmpty())
+        QCOMPARE(lines[0], "folder=C:\\Program Files (x86)\\" + subfolder);
+    QCOMPARE(lines[2], QString("nCmdShow=2"));
+    QVERIFY(!QFileInfo::exists(place_.filePath("empty-home/.wine"))); // no prefix of the user's was made
+    QVERIFY(run.isRunning());
+    QVERIFY(x11::windowsTitled(kReport).isEmpty());
+    QVERIFY2(!run.standardError().contains("Failure"), run.standardError().constData());
+}
+
+// As copied from a Windows disk: HELPTEXT.TXT, DEFAULTS.TXT and QUILLMOOR V1S.EXE are the paint
+// program's files, as they are on its own platform.
+void TestWine::namesInAnyCase()
+{
+    AssistantRun run(AssistantRun::PaintProgram::Missing, AssistantRun::Wine::System);
+    prepare(run, prefix_);
+    QVERIFY(QFile::rename(run.paintProgram(), run.folder() + "/QUILLMOOR V1S.EXE"));
+    QVERIFY(QFile::rename(run.helpFile(), run.folder() + "/HELPTEXT.TXT"));
+    QVERIFY(QFile::rename(run.folder() + "/defaults.txt", run.folder() + "/DEFAULTS.TXT"));
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::activate(menu);
+    x11::clickAt(x11::onScreen(menu, 206, mainButtons::kHelp));
+    QVERIFY2(x11::waitForWindow(kHelp), run.standardError().constData());
+    x11::activate(menu);
+    x11::clickAt(x11::onScreen(menu, 206, mainButtons::kDefaults));
+    QVERIFY2(x11::waitForWindow(kDefaults), run.standardError().constData());
+    x11::activate(menu);
+    x11::clickAt(launchButtonOn(menu));
+    QFile log(run.folder() + "/standin.log");
+    QVERIFY2(waitUntil([&] { return log.exists() && log.size() > 0; }, 120000), "the stand-in never ran");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString seen = QString::fromLocal8Bit(log.readAll());
+    QVERIFY2(seen.contains("QUILLMOOR V1S.EXE"), qPrintable(seen));
+    QVERIFY(run.isRunning());
+    QVERIFY(x11::windowsTitled(kReport).isEmpty());
+}
+
+// A folder whose name holds a character that Wine's start cannot get past is reported before
+// Wine starts: no Wine box, no Wine process, and no prefix made.
+void TestWine::foldersWineCannotName_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::newRow("a double quote") << "Q\"uote";
+    QTest::newRow("a backslash") << "Back\\slash";
+}
+
+void TestWine::foldersWineCannotName()
+{
+    QFETCH(QString, folderName);
+    AssistantRun run(AssistantRun::PaintProgram::Missing, AssistantRun::Wine::System);
+    const QString unusedPrefix = place_.filePath("unused-prefix");
+    prepare(run, unusedPrefix);
+    const QString folder = place_.filePath(folderName);
+    QVERIFY(run.moveTo(folder + "/Quillmoor"));
+    QByteArray said;
+    expectReportBeforeWine(run,
+        QString("Failure 1010: Wine cannot name a folder whose name holds the character ")
+            + folderName.at(folderName.indexOf(QRegularExpression("[\"\\\\]"))) + ",",
+        &said);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(said.contains(": \"" + folder.toUtf8() + "\"\n"), said.constData());
+    QTest::qWait(10000); // anything of Wine would have shown by now
+    QCOMPARE(processesOfPrefix(unusedPrefix), QList<pid_t>());
+    QVERIFY(!QFileInfo::exists(unusedPrefix));
+    QCOMPARE(x11::visibleClients().size(), 0);
+    QVERIFY(standInWindow() == 0);
+}
+
+// Wine refuses a relative WINEPREFIX without a word on screen; the assistant says so instead.
+void TestWine::aRelativePrefixIsReported()
+{
+    AssistantRun run(AssistantRun::PaintProgram::Missing, AssistantRun::Wine::System);
+    prepare(run, prefix_);
+    run.setEnvironment("WINEPREFIX", "wineuser/other");
+    QByteArray said;
+    expectReportBeforeWine(run, "Failure 1009: Wine refuses a WINEPREFIX that is not an absolute path", &said);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(said.contains(": \"wineuser/other\"\n"), said.constData());
+    QCOMPARE(x11::visibleClients().size(), 0);
+    QVERIFY(!QFileInfo::exists(QDir::root().filePath("wineuser")));
 }
 
 QTEST_MAIN(TestWine)

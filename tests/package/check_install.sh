@@ -63,6 +63,17 @@ allowed='^cid-contains-uppercase-letter '
 appstreamcli --version | grep -qE 'version: 0\.' && allowed+='|^unknown-tag developer$'
 unexpected=$(grep -vE "$allowed" <<<"$notes" || true)
 [[ -z $unexpected ]] || { cat "$work/appstream"; fail "appstreamcli: $unexpected"; }
-echo "installed into DESTDIR: ${#expected[@]} files, desktop entry and metainfo valid"
+# The paint program's files as copied from a Windows disk, in other letter cases, are its files
+# too: kept, and no sample of the exact name hides them.
+mkdir -p "$work/upper$folder"
+printf 'HELP IN CAPITALS\r\n' >"$work/upper$folder/HELPTEXT.TXT"
+printf '2\r\n0\r\n' >"$work/upper$folder/Defaults.Txt"
+DESTDIR="$work/upper" cmake --install "$build" --prefix /usr >"$work/install-upper.log"
+for name in helptext.txt defaults.txt; do
+    [[ ! -e $work/upper$folder/$name ]] || fail "a sample $name went beside the paint program's own in other letter case"
+done
+[[ $(cat "$work/upper$folder/HELPTEXT.TXT") == $'HELP IN CAPITALS\r' ]] || fail "HELPTEXT.TXT was changed"
+[[ $(cat "$work/upper$folder/Defaults.Txt") == $'2\r\n0\r' ]] || fail "Defaults.Txt was changed"
+echo "installed into DESTDIR: ${#expected[@]} files, desktop entry and metainfo valid; the paint program's files kept in any letter case"
 
 echo "1 passed, 0 failed"

@@ -103,6 +103,26 @@ in_root "$root" -P quillmoor-assistant
 paint_files_unchanged "purge"
 echo "the paint program's own files stay through install, reinstall, remove and purge"
 
+# The same with the paint program's files in the letter case a Windows disk gives them: they are
+# its files, and no sample of the exact name goes beside them, where it would hide them.
+root=$work/with-upper-case-names
+new_root "$root"
+mkdir -p "$root$folder"
+printf 'HELP IN CAPITALS\r\n' >"$root$folder/HELPTEXT.TXT"
+printf '4\r\n1\r\n' >"$root$folder/Defaults.TXT"
+cp "$root$folder/HELPTEXT.TXT" "$work/upper-help"
+cp "$root$folder/Defaults.TXT" "$work/upper-defaults"
+for step in "-i $deb" "-i $deb" "-r quillmoor-assistant" "-i $deb" "-P quillmoor-assistant"; do
+    # shellcheck disable=SC2086
+    in_root "$root" $step
+    for name in helptext.txt defaults.txt; do
+        [[ ! -e $root$folder/$name ]] || fail "dpkg $step put a sample $name beside the paint program's own"
+    done
+    cmp -s "$root$folder/HELPTEXT.TXT" "$work/upper-help" || fail "dpkg $step changed HELPTEXT.TXT"
+    cmp -s "$root$folder/Defaults.TXT" "$work/upper-defaults" || fail "dpkg $step changed Defaults.TXT"
+done
+echo "and so do they in other letter cases, with no sample beside them"
+
 root=$work/fresh
 new_root "$root"
 in_root "$root" -i "$deb"
