@@ -11,7 +11,7 @@ end_session_processes() { # FOLDER
     for entry in /proc/[0-9]*; do
         pid=${entry#/proc/}
         [[ $pid == "$$" || $pid == "$BASHPID" ]] && continue
-        if tr '\0' '\n' <"$entry/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$folder"; then
+        if { tr '\0' '\n' <"$entry/environ"; } 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$folder"; then
             pids+=("$pid")
         fi
     done
