@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/prctl.h>
@@ -95,8 +96,15 @@ Compositor::Compositor(const QStringList& config)
     keyboard_.setProcessEnvironment(clientEnvironment());
     endWithTheTest(keyboard_);
     keyboard_.start("wtype", {"-s", "1000000000", ""});
-    ready_ = keyboard_.waitForStarted(10000) && !swaymsg({"-t", "get_version"}).isEmpty();
-    QTest::qWait(200);
+    // Ready once sway has the virtual keyboard among its inputs.
+    ready_ = keyboard_.waitForStarted(10000)
+        && waitUntil(
+            [&] {
+                const QJsonArray inputs = QJsonDocument::fromJson(swaymsg({"-t", "get_inputs"}).toUtf8()).array();
+                return std::any_of(inputs.begin(), inputs.end(),
+                    [](const QJsonValue& input) { return input.toObject().value("type").toString() == "keyboard"; });
+            },
+            30000);
 }
 
 Compositor::~Compositor()
