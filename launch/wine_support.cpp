@@ -88,11 +88,12 @@ WinePrefix winePrefixFor(const std::string& program)
         return {chosen, false};
     }
     const std::string real = resolved(program);
-    for (std::size_t at = real.rfind("/drive_c/"); at != std::string::npos && at > 0;
-         at = real.rfind("/drive_c/", at - 1)) {
+    std::size_t at = real.rfind("/drive_c/");
+    while (at != std::string::npos && at > 0) {
         const std::string folder = real.substr(0, at);
         if (isFile(folder + "/system.reg"))
             return {folder, true};
+        at = real.rfind("/drive_c/", at - 1);
     }
     const char* home = std::getenv("HOME");
     return {std::string(home ? home : "") + "/.wine", false};

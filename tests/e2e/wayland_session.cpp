@@ -97,14 +97,12 @@ Compositor::Compositor(const QStringList& config)
     endWithTheTest(keyboard_);
     keyboard_.start("wtype", {"-s", "1000000000", ""});
     // Ready once sway has the virtual keyboard among its inputs.
-    ready_ = keyboard_.waitForStarted(10000)
-        && waitUntil(
-            [&] {
-                const QJsonArray inputs = QJsonDocument::fromJson(swaymsg({"-t", "get_inputs"}).toUtf8()).array();
-                return std::any_of(inputs.begin(), inputs.end(),
-                    [](const QJsonValue& input) { return input.toObject().value("type").toString() == "keyboard"; });
-            },
-            30000);
+    const auto hasKeyboard = [&] {
+        const QJsonArray inputs = QJsonDocument::fromJson(swaymsg({"-t", "get_inputs"}).toUtf8()).array();
+        return std::any_of(inputs.begin(), inputs.end(),
+            [](const QJsonValue& input) { return input.toObject().value("type").toString() == "keyboard"; });
+    };
+    ready_ = keyboard_.waitForStarted(10000) && waitUntil(hasKeyboard, 30000);
 }
 
 Compositor::~Compositor()
