@@ -251,18 +251,10 @@ void TestWine::textThatLooksLikeAWindowsProgramNeverReachesWine()
     text.write("MZ is where the painter's notes begin\r\n");
     text.close();
 
-    const quint64 menu = run.start();
-    QVERIFY(menu);
-    x11::activate(menu);
-    x11::clickAt(launchButtonOn(menu));
-    const quint64 box = x11::waitForWindow(kReport);
-    QVERIFY2(box, "no failure report");
-    const QByteArray reported = run.standardError();
-    QVERIFY2(reported.contains("Failure 8: Exec format error: \"" + run.paintProgram().toUtf8() + '"'),
-        reported.constData());
-    x11::activate(box);
-    x11::key({"Return"});
-    QCOMPARE(run.waitForExit(), 1);
+    QByteArray said;
+    expectReportBeforeWine(run, "Failure 8: Exec format error: \"" + run.paintProgram() + '"', &said);
+    if (QTest::currentTestFailed())
+        return;
     QTest::qWait(500);
     QVERIFY(!QFileInfo::exists(unusedPrefix));
     QCOMPARE(x11::visibleClients().size(), 0);
@@ -345,21 +337,14 @@ void TestWine::whatWineCannotRunIsReportedFirst()
         run.unsetEnvironment("WINEDEBUG");
     }
 
-    const quint64 menu = run.start();
-    QVERIFY2(menu, run.standardError().constData());
-    x11::activate(menu);
-    x11::clickAt(launchButtonOn(menu));
-    const quint64 box = x11::waitForWindow(kReport);
-    QVERIFY2(box, "no failure report");
-    const QByteArray said = run.standardError();
-    QVERIFY2(said.contains(reported.toUtf8()), said.constData());
+    QByteArray said;
+    expectReportBeforeWine(run, reported, &said);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(said.contains(run.paintProgram().toUtf8() + '"'), said.constData());
     if (kind == "32-bit prefix")
         QVERIFY2(said.contains(prefix.toUtf8() + "\" is 32-bit"), said.constData());
     QVERIFY2(!said.contains("wine32 is missing"), said.constData()); // the wrapper never ran
-    x11::activate(box);
-    x11::key({"Return"});
-    QCOMPARE(run.waitForExit(), 1);
     QTest::qWait(10000);
     QCOMPARE(processesOfPrefix(prefix), QList<pid_t>());
     QCOMPARE(x11::visibleClients().size(), 0);
