@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -216,6 +217,7 @@ class TestOrca : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void everyWindowByKeyboard();
     void cleanup() { orca_.reset(); }
 
@@ -224,6 +226,9 @@ private:
     // failed, if it did not. A step that Orca may take out of turn names the keys that undo it, for
     // a second try.
     bool expect(const QStringList& keys, const QStringList& patterns, const QStringList& undo = {});
+
+    // How many applications the accessibility registry holds; -1 if it did not answer.
+    int registeredApplications();
 
     std::unique_ptr<Orca> orca_;
 };
@@ -243,7 +248,19 @@ void TestOrca::initTestCase()
         const QDBusMessage answer = bus.call(question, QDBus::Block, 60000);
         QVERIFY2(answer.type() == QDBusMessage::ReplyMessage, qPrintable(answer.errorMessage()));
     }
-    QDBusConnection::disconnectFromBus("a11y");
+}
+
+void TestOrca::cleanupTestCase() { QDBusConnection::disconnectFromBus("a11y"); }
+
+int TestOrca::registeredApplications()
+{
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", "org.freedesktop.DBus.Properties", "Get");
+    question << QString("org.a11y.atspi.Accessible") << QString("ChildCount");
+    const QDBusMessage answer = QDBusConnection(QStringLiteral("a11y")).call(question, QDBus::Block, 10000);
+    return answer.type() == QDBusMessage::ReplyMessage
+        ? answer.arguments().value(0).value<QDBusVariant>().variant().toInt()
+        : -1;
 }
 
 bool TestOrca::expect(const QStringList& keys, const QStringList& patterns, const QStringList& undo)
@@ -294,9 +311,17 @@ void TestOrca::everyWindowByKeyboard()
     QVERIFY2(orca.hear("Screen reader on\\.?", 20000), qPrintable(orca.output()));
 
     // Orca turns the assistant's accessibility on itself: nothing forces it here.
+    const int others = registeredApplications();
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
+    // Qt brings its accessibility up in its own time, after the window may already have come up
+    // and been activated; an activation before then is told to no screen reader, as for any Qt
+    // program started beside a running one on a busy machine. Once the assistant is in the
+    // registry, its window is minimised, and activated below: that activation Orca is told of.
+    QVERIFY2(waitUntil([&] { return registeredApplications() > others; }, 60000),
+        "the assistant never joined the accessibility registry");
+    x11::run("xdotool", {"windowminimize", "--sync", QString::number(menu)});
     // Orca 43 (Debian 12) says "push button" and ends each phrase with a full stop; Orca 48
     // (Debian 13) says "button", and leaves the stop off a window's title.
     const QString p = QStringLiteral("%1 (push )?button\\.");
