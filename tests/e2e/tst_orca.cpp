@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <csignal>
@@ -317,11 +318,19 @@ void TestOrca::everyWindowByKeyboard()
     QVERIFY(menu);
     // Qt brings its accessibility up in its own time, after the window may already have come up
     // and been activated; an activation before then is told to no screen reader, as for any Qt
-    // program started beside a running one on a busy machine. Once the assistant is in the
-    // registry, its window is minimised, and activated below: that activation Orca is told of.
+    // program started beside a running one on a busy machine, and Orca 43 may speak the window
+    // it is told of while it takes up the program, without its name. Once the assistant is in the
+    // registry, a window of the test's own takes the activation, and the main window, activated
+    // below, has it again: that activation Orca is told of, with Orca ready for it.
     QVERIFY2(waitUntil([&] { return registeredApplications() > others; }, 60000),
         "the assistant never joined the accessibility registry");
-    x11::run("xdotool", {"windowminimize", "--sync", QString::number(menu)});
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("Elsewhere"));
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    x11::activate(elsewhere.winId());
+    QVERIFY(waitUntil([&] { return x11::activeWindow() == elsewhere.winId(); }, 30000));
     // Orca 43 (Debian 12) says "push button" and ends each phrase with a full stop; Orca 48
     // (Debian 13) says "button", and leaves the stop off a window's title.
     const QString p = QStringLiteral("%1 (push )?button\\.");
