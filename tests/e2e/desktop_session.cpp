@@ -148,8 +148,10 @@ Gnome::Gnome()
           "<allow receive_type=\"method_return\"/><allow receive_type=\"error\"/></policy></busconfig>\n");
     config.close();
     spawn("dbus-daemon", {"--nofork", "--nopidfile", "--config-file=" + path("system-bus.conf")}, baseEnvironment());
-    if (!waitForFile(path("system-bus")) || !startSessionBus())
+    if (!waitForFile(path("system-bus")) || !startSessionBus()) {
+        notReady("no system or session bus");
         return;
+    }
 
     waylandSocket_ = "quillmoor-gnome";
     QProcessEnvironment environment = baseEnvironment();
@@ -157,10 +159,14 @@ Gnome::Gnome()
     QProcess& shell = spawn("gnome-shell",
         {"--headless", "--wayland", "--virtual-monitor", "1280x1024", "--wayland-display", waylandSocket_},
         environment);
-    if (!waitForFile(path("runtime/" + waylandSocket_)))
+    if (!waitForFile(path("runtime/" + waylandSocket_))) {
+        notReady("no Wayland socket");
         return;
-    if (!findXWayland(shell.processId(), Authority::Written))
+    }
+    if (!findXWayland(shell.processId(), Authority::Written)) {
+        notReady("no XWayland display of the shell's, or no authority file for it");
         return;
+    }
 
     // Remote input: a remote desktop session with a screen cast linked to it, as a remote desktop
     // client opens them.
@@ -173,8 +179,10 @@ Gnome::Gnome()
             return session.isValid();
         },
         kComeUpMs);
-    if (!session.isValid())
+    if (!session.isValid()) {
+        notReady("no remote desktop session: " + session.error().message());
         return;
+    }
     remoteDesktop_ = session.value().path();
     QDBusInterface properties(
         "org.gnome.Mutter.RemoteDesktop", remoteDesktop_, "org.freedesktop.DBus.Properties", *bus_);
@@ -186,8 +194,10 @@ Gnome::Gnome()
         = cast.call("CreateSession", QVariantMap{{"remote-desktop-session-id", id.value().variant().toString()}});
     QDBusInterface start(
         "org.gnome.Mutter.RemoteDesktop", remoteDesktop_, "org.gnome.Mutter.RemoteDesktop.Session", *bus_);
-    if (!linked.isValid() || !start.call("Start").errorMessage().isEmpty())
+    if (!linked.isValid() || !start.call("Start").errorMessage().isEmpty()) {
+        notReady("no screen cast linked, or the remote desktop session did not start");
         return;
+    }
     // The first key after the start is lost: one that does nothing. Then Escape leaves the
     // overview the shell opens with.
     keys({"Shift_L"});

@@ -27,6 +27,8 @@ public:
     Session& operator=(const Session&) = delete;
 
     bool isReady() const { return ready_; }
+    // Why the desktop is not ready, where it is not.
+    const QString& whyNotReady() const { return whyNotReady_; }
     // The environment a client of this desktop runs in: its Wayland socket, its X server where it
     // has one, its session bus and runtime folder, and no platform chosen for Qt.
     virtual QProcessEnvironment clientEnvironment() const;
@@ -59,6 +61,8 @@ protected:
     QString xDisplay_;
     QString xAuthority_;
     bool ready_ = false;
+    QString whyNotReady_;
+    void notReady(const QString& why) { whyNotReady_ = why; }
 
 private:
     std::vector<std::unique_ptr<QProcess>> processes_;

@@ -176,7 +176,7 @@ quint64 TestDesktops::startInGnome(const QStringList& environment)
 {
     gnome_ = std::make_unique<desktop::Gnome>();
     if (!gnome_->isReady()) {
-        qWarning("GNOME Shell did not come up:\n%s", gnome_->log().constData());
+        qWarning("GNOME Shell did not come up (%s):\n%s", qPrintable(gnome_->whyNotReady()), gnome_->log().constData());
         return 0;
     }
     qputenv("DISPLAY", gnome_->xDisplay().toLocal8Bit());
@@ -422,12 +422,15 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
         QVERIFY2(!shown.title.isEmpty(), qPrintable(opening.title));
         if (opening.title == kHelper) // every bar to 255: the swatch is white inside its black outline
             kwin_->keys({"End", "Tab", "Tab", "Tab", "End", "Tab", "Tab", "End"});
-        // The sizable defaults window may be placed larger than its layout: its layout is at the top.
-        const QPoint origin = opening.title == kDefaults
-            ? QPoint(qRound(shown.client.left() * scale), qRound(shown.client.top() * scale))
-            : layoutOrigin(shown.client, layoutHeights[i]);
         const Look look = lookUntilRight([&] { return kwin_->screenshot(); },
             [&](const QImage& shot) {
+                // Where the window lies now: KWin may still be placing it. The sizable defaults
+                // window may be placed larger than its layout: its layout is at the top.
+                const Shown now = kwinWindow(*kwin_, opening.title, 0);
+                const QRect client = now.title.isEmpty() ? shown.client : now.client;
+                const QPoint origin = opening.title == kDefaults
+                    ? QPoint(qRound(client.left() * scale), qRound(client.top() * scale))
+                    : layoutOrigin(client, layoutHeights[i]);
                 QStringList problems;
                 const QStringList missing = looks::framesWithoutALine(shot, origin, *framed[i], s);
                 if (!missing.isEmpty())

@@ -403,8 +403,10 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
         } else {
             QVERIFY2(sizeAtScale(client.height(), w.layout.height(), s), qPrintable(w.title));
         }
-        const QPoint layoutOrigin(client.left(), client.bottom() + 1 - qRound(w.layout.height() * s));
         const Look look = lookUntilRight(x11::screenshot, [&](const QImage& picture) {
+            // Where the window lies now: the window manager may still be placing it.
+            const QRect client = x11::clientGeometry(shown);
+            const QPoint layoutOrigin(client.left(), client.bottom() + 1 - qRound(w.layout.height() * s));
             QStringList problems;
             for (const QRect& button : w.buttons)
                 if (!looks::captionInside(picture, atScale(button, s).translated(client.topLeft()), edgeScale))
@@ -414,7 +416,8 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
                 problems << "no line on the " + missing.join(", ");
             return problems;
         });
-        look.picture.copy(client).save(QStringLiteral(E2E_ARTIFACTS "/%1-%2.png").arg(prefix, w.picture));
+        look.picture.copy(x11::clientGeometry(shown))
+            .save(QStringLiteral(E2E_ARTIFACTS "/%1-%2.png").arg(prefix, w.picture));
         QVERIFY2(look.problems.isEmpty(),
             qPrintable(QStringLiteral("%1 (%2): %3").arg(w.title, prefix, look.problems.join("; "))));
     }

@@ -341,6 +341,10 @@ void TestWayland::sharpAndWholeAtEveryScale()
         }
         const Look look = lookUntilRight([&] { return run.compositor.screenshot(); },
             [&](const QImage& picture) {
+                // Where the window lies now: sway may still be placing it.
+                const QList<wayland::Window> now = run.compositor.windowsTitled(w.title);
+                if (!now.isEmpty())
+                    shown = now.first();
                 QStringList problems;
                 const QStringList missing
                     = looks::framesWithoutALine(picture, onDevice(shown, w.layoutHeight), w.framed, s);
