@@ -175,6 +175,14 @@ void TestDesktops::cleanup()
 quint64 TestDesktops::startInGnome(const QStringList& environment)
 {
     gnome_ = std::make_unique<desktop::Gnome>();
+    // On a busy machine GNOME Shell 43's remote desktop service now and then never answers the
+    // call that opens a session, though the shell runs; the test's input needs one. That shell
+    // is ended, and one more is started.
+    if (!gnome_->isReady() && gnome_->whyNotReady().startsWith("no remote desktop session")) {
+        qWarning("GNOME Shell's remote desktop did not answer (%s); once more", qPrintable(gnome_->whyNotReady()));
+        gnome_.reset();
+        gnome_ = std::make_unique<desktop::Gnome>();
+    }
     if (!gnome_->isReady()) {
         qWarning("GNOME Shell did not come up (%s):\n%s", qPrintable(gnome_->whyNotReady()), gnome_->log().constData());
         return 0;

@@ -160,7 +160,15 @@ private:
     // handled each.
     bool send(const char* how, const QString& key)
     {
-        readLog();
+        // A key pressed while Orca still works through the events of the last one meets a stale
+        // event first: a read-out's caret move from the change before, taken for the focus's.
+        if (!waitUntil(
+                [&] {
+                    readLog();
+                    return isIdle();
+                },
+                60000))
+            return false;
         const qsizetype handled = handledKeys_ + (qstrcmp(how, "key") == 0 ? 2 : 1);
         x11::run("xdotool", {QString::fromLatin1(how), key});
         return waitUntil(
@@ -169,6 +177,13 @@ private:
                 return handledKeys_ >= handled;
             },
             60000);
+    }
+    // Whether Orca has worked through every object event it has taken in: each queued one taken
+    // out of its queue (or pruned from it in a flood), and each it began to present finished.
+    bool isIdle() const
+    {
+        const qsizetype queued = queued_ > 0 ? queued_ : queueing_;
+        return queued - dequeued_ <= 0 && eventsStarted_ == eventsFinished_;
     }
     // Takes in the lines Orca has added to its log since the last look: what it spoke, and the end
     // of its handling of each key event ("^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT: 'Tab' (23) ^^^^^")
@@ -189,6 +204,21 @@ private:
                 ++(handled.captured(1) == "PROCESS" ? handledKeys_ : commandsCarriedOut_);
                 continue;
             }
+            // Orca 43 logs "Queueing" as it queues an event; Orca 48 logs "Queueing", then
+            // "Queued". Each logs "Dequeued" as it takes one out, and Orca 43 the queue's new size
+            // after a flood's pruning.
+            if (line.contains("EVENT MANAGER: Queued "))
+                ++queued_;
+            else if (line.contains("EVENT MANAGER: Queueing "))
+                ++queueing_;
+            else if (line.contains("EVENT MANAGER: Dequeued "))
+                ++dequeued_;
+            else if (const qsizetype at = line.indexOf(" events pruned. New size: "); at >= 0)
+                dequeued_ = (queued_ > 0 ? queued_ : queueing_) - line.mid(at + 26).trimmed().toLongLong();
+            else if (line.startsWith("vvvvv PROCESS OBJECT EVENT") || line.startsWith("vvvvv START PRIORITY-"))
+                ++eventsStarted_;
+            else if (line.startsWith("^^^^^ PROCESS OBJECT EVENT") || line.startsWith("^^^^^ FINISHED PRIORITY-"))
+                ++eventsFinished_;
             const QRegularExpressionMatch match = speech.match(QString::fromUtf8(line));
             if (match.hasMatch())
                 said_ << match.captured(1).trimmed();
@@ -208,6 +238,7 @@ private:
     qsizetype handledKeys_ = 0;
     qsizetype commandsCarriedOut_ = 0;
     QStringList held_; // the modifiers press() left down
+    qsizetype queueing_ = 0, queued_ = 0, dequeued_ = 0, eventsStarted_ = 0, eventsFinished_ = 0;
     qsizetype heard_ = 0;
 };
 
