@@ -266,8 +266,14 @@ QImage Gnome::screenshot()
 
 KWin::KWin(bool withXWayland, double scale)
 {
-    if (!startSessionBus() || !startOutputServer(scale))
+    if (!startSessionBus()) {
+        notReady("no session bus");
         return;
+    }
+    if (!startOutputServer(scale)) {
+        notReady("no X server for KWin's output");
+        return;
+    }
     // KWin 5 takes the scale from its command line. KWin 6 takes it from the output settings it
     // keeps, which it would otherwise make at a scale of 1.
     const QString settings = QStringLiteral(R"([{"name": "outputs", "data": [{"connectorName": "X11-0",
@@ -296,12 +302,18 @@ KWin::KWin(bool withXWayland, double scale)
     if (withXWayland)
         arguments << "--xwayland";
     QProcess& kwinProcess = spawn(kwin, arguments, environment);
-    if (!waitForFile(path("runtime/" + waylandSocket_)))
+    if (!waitForFile(path("runtime/" + waylandSocket_))) {
+        notReady("no Wayland socket");
         return;
-    if (withXWayland && !findXWayland(kwinProcess.processId(), Authority::Maybe))
+    }
+    if (withXWayland && !findXWayland(kwinProcess.processId(), Authority::Maybe)) {
+        notReady("no XWayland display of KWin's");
         return;
+    }
     QDBusInterface scripting("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", *bus_);
     ready_ = waitUntil([&] { return scripting.isValid(); }, kComeUpMs);
+    if (!ready_)
+        notReady("no scripting interface on the session bus");
 }
 
 bool KWin::startOutputServer(double scale)

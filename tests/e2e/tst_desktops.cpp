@@ -205,7 +205,7 @@ bool TestDesktops::startInKWin(bool withXWayland)
 {
     kwin_ = std::make_unique<desktop::KWin>(withXWayland);
     if (!kwin_->isReady()) {
-        qWarning("KWin did not come up:\n%s", kwin_->log().constData());
+        qWarning("KWin did not come up (%s):\n%s", qPrintable(kwin_->whyNotReady()), kwin_->log().constData());
         return false;
     }
     run_ = std::make_unique<AssistantRun>();
