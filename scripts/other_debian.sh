@@ -45,6 +45,13 @@ install_packages debootstrap util-linux iproute2 debian-archive-keyring
 roots=${QUILLMOOR_ROOTS:-/var/cache/quillmoor-assistant/roots}
 root=$roots/$other
 mkdir -p "$roots"
+# One command at a time in the root: the mounts of one run lie on the same places as another's,
+# and its closing unmounts would pull them from under the other run (two clones tested at once).
+exec {root_lock}>"$roots/$other.lock"
+if ! flock -n "$root_lock"; then
+    echo "other_debian: waiting for the other command in $root to end" >&2
+    flock "$root_lock"
+fi
 
 mounted=()
 unmount_all() {
