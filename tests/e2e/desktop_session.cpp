@@ -122,11 +122,22 @@ bool Session::startSessionBus()
     sessionBusAddress_ = "unix:path=" + path("session-bus");
     spawn(
         "dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=" + sessionBusAddress_}, baseEnvironment());
+    // The bus's socket file is there once it is bound, a moment before the bus listens on it: a
+    // connection refused then is tried again.
     if (!waitForFile(path("session-bus")))
         return false;
-    bus_ = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(sessionBusAddress_, QStringLiteral("desktop-session")));
-    return bus_->isConnected();
+    waitUntil(
+        [&] {
+            bus_ = std::make_unique<QDBusConnection>(
+                QDBusConnection::connectToBus(sessionBusAddress_, QStringLiteral("desktop-session")));
+            if (bus_->isConnected())
+                return true;
+            bus_.reset();
+            QDBusConnection::disconnectFromBus(QStringLiteral("desktop-session"));
+            return false;
+        },
+        kComeUpMs);
+    return bus_ && bus_->isConnected();
 }
 
 // ---- GNOME
