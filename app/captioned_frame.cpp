@@ -1,28 +1,71 @@
 #include "captioned_frame.h"
 
-#include <QFrame>
+#include <QImage>
+#include <QPainter>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 #include <QStylePainter>
+
+namespace {
+
+// The caption's own room: its text's bounding box on one line, as the painter lays it out.
+QSize captionSize(const QFontMetrics& metrics, const QString& title)
+{
+    const QRect text = metrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
+    return QSize(text.width(), std::max(text.height(), metrics.height()));
+}
+
+// How far below its rectangle's top the style draws a group-box frame's top line: Breeze draws it
+// at the top, Fusion a caption's height lower. Found by drawing the frame once on a transparent
+// picture at the widget's pixel ratio, as it is drawn on screen.
+qreal styleFrameTop(const QStyleOptionFrame& frame, const QWidget* widget)
+{
+    QStyleOptionFrame probe = frame;
+    probe.rect = QRect(0, 0, 48, frame.rect.height());
+    const qreal ratio = widget->devicePixelRatioF();
+    QImage picture((QSizeF(probe.rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        widget->style()->drawPrimitive(QStyle::PE_FrameGroupBox, &probe, &painter, widget);
+    }
+    const int middle = picture.width() / 2;
+    for (int y = 0; y < picture.height(); ++y)
+        if (qAlpha(picture.pixel(middle, y)) > 0)
+            return y / ratio;
+    return 0;
+}
+
+} // namespace
 
 QRect CaptionedFrame::captionRect() const
 {
-    const QFontMetrics metrics(font());
-    return QRect(6, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+    return QRect(QPoint(6, 0), captionSize(fontMetrics(), title()) + QSize(4, 0));
 }
 
 void CaptionedFrame::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.rect = rect().adjusted(0, QFontMetrics(font()).height() / 2, 0, 0);
-    frame.lineWidth = 1;
-    frame.midLineWidth = 0;
-    frame.frameShape = QFrame::StyledPanel;
-    // The style's own group-box frame would be moved down by a title's height again.
-    painter.drawPrimitive(QStyle::PE_Frame, frame);
+    QStyleOptionGroupBox box;
+    initStyleOption(&box);
 
+    // The style's group-box frame, as its own group box draws it, with the top line half a caption
+    // down, through the caption: the style's whole group box would put the line below it.
     const QRect caption = captionRect();
+    QStyleOptionFrame frame;
+    frame.QStyleOption::operator=(box);
+    frame.features = box.features;
+    frame.lineWidth = box.lineWidth;
+    frame.midLineWidth = box.midLineWidth;
+    frame.rect = rect();
+    frame.rect.setTop(qRound(caption.height() / 2 - styleFrameTop(frame, this)));
+    painter.drawPrimitive(QStyle::PE_FrameGroupBox, frame);
+
+    // The caption covers the line behind it, in the style's caption colour where it has one.
     painter.fillRect(caption, palette().window());
-    painter.drawItemText(caption, Qt::AlignCenter, palette(), isEnabled(), title(), QPalette::WindowText);
+    if (box.textColor.isValid())
+        painter.setPen(box.textColor);
+    painter.drawItemText(caption, Qt::AlignCenter, palette(), isEnabled(), title(),
+        box.textColor.isValid() ? QPalette::NoRole : QPalette::WindowText);
 }

@@ -2,20 +2,28 @@
 
 #include <QProxyStyle>
 
-// The desktop's own style, with one change: a frame's lines land on whole device pixels.
+// The desktop's own style, with two changes: the lines of a frame or a group box land on whole
+// device pixels, and the menu bar takes the keyboard on every style.
 //
 // At a fractional scale (125 %, 150 %) a control placed at a whole logical pixel starts between
 // two device pixels: at 1.25, the help box's left edge, 19 logical pixels in, lies at 23.75. The
 // style draws the frame's one-pixel line at that edge, which the rasteriser puts on device pixel
 // 23, while the control's clip begins at pixel 24; on the far sides the box's own contents may
-// cover it. The line is cut away, on one side or another, depending on where each box falls. This
-// style draws such a frame in device pixels, on the outermost pixels of the control as Qt scales
-// it, so every side stays.
+// cover it. Even where every edge lands on a device pixel, at 1.25 Form1's settings box, the
+// style's one-logical-pixel pen covers the device pixel inside the right and bottom edges, where
+// the box's viewport, rounded to its own pixels, paints over it. The line is cut away, on one
+// side or another, depending on where each box falls. At every scale but 1 this style draws a
+// frame in device pixels, on the outermost pixels of the control as Qt scales it, so every side
+// stays.
 //
 // The style's lines are one device pixel wide at every scale. At 200 % the frame is drawn as wide
 // as one logical pixel, two device pixels, as everything else is: a compositor that shows a 200 %
 // picture at 125 % or 150 % (Qt 6.4 on Wayland draws fractional scales at the next whole one)
 // samples every other device pixel away, and a hairline with them.
+//
+// Alt alone puts the keyboard into the menu bar in every style (Breeze leaves that to KDE's own
+// menu handling, which the assistant does not have), and the menu title that has the keyboard is
+// drawn as active, as an open one is: Fusion shows nothing until a menu opens.
 class PixelGridStyle : public QProxyStyle {
 public:
     // Wraps the style of this name, the one the application runs with.
@@ -23,4 +31,8 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+        QStyleHintReturn* returnData = nullptr) const override;
 };

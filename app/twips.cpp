@@ -23,15 +23,25 @@ double designLineHeight()
     return std::max(kDesignLineHeight, QFontMetricsF(drawnFor).height());
 }
 
+double averageLetterWidth(const QFont& font)
+{
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
+}
+
 double scale()
 {
-    // The font's line against the stock face's, both measured alike, is the desktop's choice of
-    // font. The screen's logical resolution is the choice of a larger text size: where Qt's own
+    // The font's line and letter against the drawn-for ones, measured alike, are the desktop's
+    // choice of font. The screen's logical resolution is the choice of a larger text size: where Qt's own
     // scaling is off and the desktop asks for 144 dots per inch, every font is half as tall again
     // in pixels, the stock face too, and so are the layouts.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double resolution = screen ? screen->logicalDotsPerInchY() / 96.0 : 1.0;
-    return std::max(1.0, resolution * QFontMetricsF(QApplication::font()).height() / designLineHeight());
+    const QFont font = QApplication::font();
+    const double drawnForLine = designLineHeight();
+    const double byLine = QFontMetricsF(font).height() / drawnForLine;
+    const double byLetter = averageLetterWidth(font) / (drawnForLine * kDesignLetterPerLine);
+    return std::max(1.0, resolution * std::max(byLine, byLetter));
 }
 
 int toPixels(int twips) { return static_cast<int>(std::lround(twips * scale() / kPerPixel)); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QRect>
 #include <QSize>
 
@@ -7,23 +8,32 @@
 // 1440 twips make an inch, so 15 twips make one logical pixel at 96 dots per inch. This is the one
 // place that converts; Qt scales logical pixels for high-density screens by itself.
 //
-// The layouts were drawn for DejaVu Sans at 9 points, a line 14 pixels high at 96 dots per inch.
-// A desktop font with a taller line makes every layout grow by the ratio of the two line heights,
-// as dialog units do, so that every caption keeps the room it was drawn with; a shorter one never
-// shrinks them. The drawn-for face is measured as the application's font is rendered, so the stock
-// face keeps the layouts' own sizes on every platform. A screen of more than 96 logical dots per
-// inch (Qt's own scaling turned off, a larger text size asked for) makes them grow as its text does.
+// The layouts were drawn for a dialog font whose line is 14 pixels high at 96 dots per inch and
+// whose average letter is 6 pixels wide: the two dialog base units. A desktop font with a taller
+// line or a wider average letter makes every layout grow by the larger of the two ratios, as
+// dialog units do, so that every caption and every fixed line of text keeps the room it was drawn
+// with; a smaller font never shrinks them. The growth is the same across and down, so that square
+// buttons stay square and the title picture keeps its proportions. DejaVu Sans at 9 points has the
+// 14-pixel line but a wide letter (7.4 pixels), so it grows the layouts by the letter; the
+// reference line is measured in that face as the application's font is rendered, so the stock
+// face gives the same sizes on every platform. A screen of more than 96 logical dots per inch
+// (Qt's own scaling turned off, a larger text size asked for) makes them grow as its text does.
 namespace twips {
 
 constexpr int kPerPixel = 15;
 constexpr double kDesignLineHeight = 14.0;
+// The average letter of the drawn-for font against its line: 6 pixels to 14.
+constexpr double kDesignLetterPerLine = 6.0 / 14.0;
 
 // The line height the layouts were drawn for, as the application's font would render that face;
 // 14 pixels where the face is not installed.
 double designLineHeight();
 
+// The average width of the letters a-z and A-Z in this font, as dialog base units count it.
+double averageLetterWidth(const QFont& font);
+
 // How many logical pixels 15 twips make with the application's font on the primary screen: 1, or
-// more for a taller font or a higher logical resolution.
+// more for a taller or wider font or a higher logical resolution.
 double scale();
 
 int toPixels(int twips);

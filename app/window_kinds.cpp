@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -40,6 +41,30 @@ QAccessibleInterface* windowForScreenReaders(const QString& className, QObject* 
         return nullptr;
     return new QAccessibleWidget(widget, QAccessible::Window);
 }
+
+// F10 puts the keyboard into a window's menu bar, or takes it out, as Alt alone does: the way every
+// window with a menu bar behaves on Windows and in GNOME. Qt's menu bar takes the keyboard when it
+// sees Alt pressed and released with nothing between; F10 hands it exactly that.
+class MenuBarKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::NoModifier || key->isAutoRepeat())
+            return false;
+        // A key event of Alt itself reports the Alt modifier flipped: its own press holds Alt.
+        QKeyEvent altDown(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(watched, &altDown);
+        QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(watched, &altUp);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -107,6 +132,8 @@ QPlainTextEdit* addMultiLineTextBox(
 
 QMenu* addMenu(QMenuBar* bar, const char* name, const char* caption)
 {
+    if (bar->actions().isEmpty())
+        bar->window()->installEventFilter(new MenuBarKeys(bar));
     QMenu* menu = bar->addMenu(QString::fromLatin1(caption));
     menu->setObjectName(QString::fromLatin1(name));
     return menu;

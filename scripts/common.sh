@@ -36,4 +36,21 @@ enable_i386() {
     "${sudo[@]}" dpkg --add-architecture i386
 }
 
+# The mirrors of the main archive for a suite (SUITE) in apt's sources, in either format,
+# the first one first.
+mirror_of_this_machine() { # SUITE
+    local this=$1 file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [[ -f $file ]] || continue
+        awk -v suite="$this" '
+            /^$/ { if (uris && suites ~ "(^| )" suite "( |$)" && types ~ /deb( |$)/) { print uris; exit } uris = suites = types = "" }
+            /^URIs:/ { uris = $2 } /^Suites:/ { $1 = ""; suites = $0 } /^Types:/ { $1 = ""; types = $0 }
+            END { if (uris && suites ~ "(^| )" suite "( |$)" && types ~ /deb( |$)/) print uris }' "$file"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -f $file ]] || continue
+        sed -nE "s/^deb +(\[[^]]*\] +)?([^ ]+) +$this( .*)?$/\2/p" "$file"
+    done
+}
+
 jobs=$(nproc 2>/dev/null || echo 2)

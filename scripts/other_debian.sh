@@ -23,22 +23,7 @@ trixie) other=bookworm ;;
     ;;
 esac
 
-# The first mirror of the main archive in apt's sources, in either format.
-mirror_of_this_machine() {
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [[ -f $file ]] || continue
-        awk -v suite="$this" '
-            /^$/ { if (uris && suites ~ "(^| )" suite "( |$)" && types ~ /deb( |$)/) { print uris; exit } uris = suites = types = "" }
-            /^URIs:/ { uris = $2 } /^Suites:/ { $1 = ""; suites = $0 } /^Types:/ { $1 = ""; types = $0 }
-            END { if (uris && suites ~ "(^| )" suite "( |$)" && types ~ /deb( |$)/) print uris }' "$file"
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [[ -f $file ]] || continue
-        sed -nE "s/^deb +(\[[^]]*\] +)?([^ ]+) +$this( .*)?$/\2/p" "$file"
-    done
-}
-mirror=$(mirror_of_this_machine | head -n 1)
+mirror=$(mirror_of_this_machine "$this" | head -n 1)
 [[ -n $mirror ]] || { echo "other_debian: no mirror for $this in apt's sources" >&2; exit 1; }
 
 install_packages debootstrap util-linux iproute2 debian-archive-keyring

@@ -22,6 +22,9 @@ both | --here | --part) ;;
 esac
 
 enable_i386
+# Debian 13's plasma-integration brings KDE's platform theme for Qt 6; Debian 12's is for Qt 5 only.
+kde_theme=()
+[[ $(. /etc/os-release && echo "${VERSION_ID:-0}") -ge 13 ]] && kde_theme=(plasma-integration)
 # xdg-desktop-portal is on every machine with GNOME or KDE installed, and Qt calls it at start-up:
 # the suites run as on a developer's own machine.
 install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages[@]}" \
@@ -31,7 +34,8 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages
     fonts-noto-core fonts-cantarell fonts-liberation qt6-gtk-platformtheme \
     wine wine64 wine32:i386 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 python3 \
     gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
-    plasma-wayland-protocols libwayland-bin xdg-desktop-portal fuse3
+    plasma-wayland-protocols libwayland-bin xdg-desktop-portal fuse3 kde-style-breeze qt6ct fontconfig \
+    "${kde_theme[@]}"
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 
 release=$(. /etc/os-release && echo "Debian ${VERSION_ID:-?} (${VERSION_CODENAME:-?})")

@@ -28,6 +28,7 @@ class TestAbout : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { useTheTablesOwnScale(); }
     void init();
     void cleanup();
 

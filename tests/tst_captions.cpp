@@ -16,10 +16,14 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 
 namespace {
 
@@ -93,6 +97,21 @@ void checkCaptionsOf(QWidget* window)
             QVERIFY2(
                 !inside->geometry().intersects(caption), where(inside, frame->title(), caption, inside->geometry()));
     }
+    // The credits are the program's own text: each line shows on one line of the box, the last
+    // one (the web address) included, with nothing cut at the box's foot.
+    if (auto* credits = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+        credits && credits->isReadOnly() && window->objectName() == QLatin1String("about")) {
+        const QStringList lines = credits->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (QTextBlock block = credits->document()->begin(); block.isValid(); block = block.next())
+            QVERIFY2(block.text().isEmpty() || block.layout()->lineCount() == 1,
+                where(credits, block.text(), QRect(), credits->viewport()->rect()));
+        QTextCursor end(credits->document());
+        end.movePosition(QTextCursor::End);
+        end.movePosition(QTextCursor::PreviousBlock);
+        const QRect last = credits->cursorRect(end);
+        QVERIFY2(credits->viewport()->rect().contains(last),
+            where(credits, lines.last(), last, credits->viewport()->rect()));
+    }
     // The widest a read-out ever shows.
     for (auto* readOut : window->findChildren<QLineEdit*>()) {
         const QRect room = lineEditContents(readOut);
@@ -122,8 +141,9 @@ private slots:
 
     void captionsStayWhole_data();
     void captionsStayWhole();
-    void stockFontKeepsTheLayoutsOwnSizes();
-    void layoutsGrowTogetherWithATallerFont();
+    void drawnForSizeKeepsTheLayoutsOwnSizes();
+    void layoutsGrowTogetherWithATallerOrWiderFont_data();
+    void layoutsGrowTogetherWithATallerOrWiderFont();
 };
 
 void TestCaptions::cleanup() { QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9)); }
@@ -137,6 +157,8 @@ void TestCaptions::captionsStayWhole_data()
     QTest::newRow("Noto Sans 10") << "Noto Sans" << 10;
     QTest::newRow("Cantarell 11") << "Cantarell" << 11;
     QTest::newRow("Liberation Sans 10") << "Liberation Sans" << 10;
+    QTest::newRow("Liberation Sans 9") << "Liberation Sans" << 9;
+    QTest::newRow("DejaVu Sans 10") << "DejaVu Sans" << 10;
     QTest::newRow("DejaVu Sans 12") << "DejaVu Sans" << 12;
     QTest::newRow("Noto Sans 12") << "Noto Sans" << 12;
 }
@@ -164,29 +186,46 @@ void TestCaptions::captionsStayWhole()
     }
 }
 
-// With the font the layouts were drawn for, every size is the layout's own.
-void TestCaptions::stockFontKeepsTheLayoutsOwnSizes()
+// With a face no larger than the one the layouts were drawn for, every size is the layout's own;
+// a smaller one never shrinks a layout below it.
+void TestCaptions::drawnForSizeKeepsTheLayoutsOwnSizes()
 {
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
     QCOMPARE(twips::scale(), 1.0);
     QCOMPARE(twips::toPixels({1560, 2040, 1455, 855}), QRect(104, 136, 97, 57));
     AssistantFixture f;
     f.app.start();
     QCOMPARE(f.app.mainmenu.window()->centralWidget()->size(), QSize(418, 206));
     QCOMPARE(f.app.about.Show().size(), QSize(442, 216));
-    // A smaller font never shrinks a layout below its drawn size.
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 5));
     QCOMPARE(twips::scale(), 1.0);
 }
 
-// A taller font makes every window, control and the title picture grow by one ratio: the ratio of
-// its line height to the one the layouts were drawn for.
-void TestCaptions::layoutsGrowTogetherWithATallerFont()
+// A taller or wider font makes every window, control and the title picture grow by one ratio: the
+// larger of its line against the drawn-for line and its average letter against the drawn-for
+// letter. DejaVu Sans has the drawn-for line at 9 points but a wide letter, and grows by the
+// letter; Noto Sans has a narrower letter and a taller line, and grows by the line.
+void TestCaptions::layoutsGrowTogetherWithATallerOrWiderFont_data()
 {
-    const QFont font(QStringLiteral("DejaVu Sans"), 12);
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("byLetter");
+    QTest::newRow("DejaVu Sans 9") << "DejaVu Sans" << 9 << true;
+    QTest::newRow("DejaVu Sans 12") << "DejaVu Sans" << 12 << true;
+    QTest::newRow("Noto Sans 10") << "Noto Sans" << 10 << false;
+}
+
+void TestCaptions::layoutsGrowTogetherWithATallerOrWiderFont()
+{
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    QFETCH(bool, byLetter);
+    const QFont font(family, points);
     QApplication::setFont(font);
-    const double ratio = QFontMetricsF(font).height() / twips::designLineHeight();
-    QVERIFY(ratio > 1.3);
+    const double byLine = QFontMetricsF(font).height() / twips::designLineHeight();
+    const double ratio = byLetter ? twips::averageLetterWidth(font) / 6.0 * (14.0 / twips::designLineHeight()) : byLine;
+    QVERIFY(ratio > 1.15);
+    QVERIFY(byLetter ? ratio > byLine : ratio >= twips::averageLetterWidth(font) / 6.0);
     QCOMPARE(twips::scale(), ratio);
 
     AssistantFixture f;
@@ -196,8 +235,16 @@ void TestCaptions::layoutsGrowTogetherWithATallerFont()
     QCOMPARE(menu->centralWidget()->size(), QSize(qRound(418 * ratio), qRound(206 * ratio)));
     QCOMPARE(menu->findChild<QPushButton*>("Command3")->geometry(),
         QRect(qRound(8 * ratio), qRound(112 * ratio), qRound(81 * ratio), qRound(81 * ratio)));
+    // The title picture fills its label, keeping its proportions: a pixel short at most, across
+    // or down.
     auto* picture = menu->findChild<QLabel*>("Image1");
-    QCOMPARE(picture->pixmap().size(), picture->size());
+    const QSize short_ = picture->size() - picture->pixmap().size();
+    QVERIFY2(short_.width() >= 0 && short_.height() >= 0 && short_.width() + short_.height() <= 1,
+        qPrintable(QStringLiteral("%1 x %2 in %3 x %4")
+                       .arg(picture->pixmap().width())
+                       .arg(picture->pixmap().height())
+                       .arg(picture->width())
+                       .arg(picture->height())));
     QCOMPARE(f.app.about.Show().size(), QSize(qRound(442 * ratio), qRound(216 * ratio)));
     QCOMPARE(f.app.quillmoorhelp.Show().size(), QSize(qRound(330 * ratio), qRound(393 * ratio)));
 }

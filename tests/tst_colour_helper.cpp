@@ -102,6 +102,7 @@ private:
 
 void TestColourHelper::initTestCase()
 {
+    useTheTablesOwnScale();
     QPalette menuPalette = QApplication::palette("QMenu");
     menuPalette.setColor(QPalette::WindowText, kMenuText);
     QApplication::setPalette(menuPalette, "QMenu");

@@ -54,6 +54,7 @@ class TestMainMenu : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { useTheTablesOwnScale(); }
     void init();
     void cleanup();
 

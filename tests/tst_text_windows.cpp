@@ -29,6 +29,7 @@ class TestTextWindows : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { useTheTablesOwnScale(); }
     void init();
     void cleanup();
 

@@ -166,7 +166,7 @@ bool TestAccessibility::openEveryWindow(AssistantRun& run, quint64* menu)
         {mainButtons::kDefaults, kDefaults}};
     for (const auto& b : buttons) {
         x11::activate(*menu);
-        x11::clickAt(x11::onScreen(*menu, 206, b.button));
+        x11::clickAt(x11::onScreen(*menu, stock(206), stock(b.button)));
         if (!x11::waitForWindow(b.title))
             return false;
     }

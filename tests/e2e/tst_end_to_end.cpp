@@ -42,7 +42,7 @@ const QPoint kColorHelperButton = mainButtons::kColorHelper;
 // Clicks a main window button and waits for the window it shows; 0 if none came.
 quint64 press(quint64 menu, QPoint button, const QString& title)
 {
-    x11::clickAt(onScreen(menu, 206, button));
+    x11::clickAt(onScreen(menu, stock(206), stock(button)));
     return x11::waitForWindow(title);
 }
 
@@ -59,7 +59,7 @@ void dismissFailureReport(AssistantRun& run, quint64 box)
 // The right arrow of a scroll bar placed at this rectangle of the colour helper's layout.
 QPoint rightArrowOf(quint64 helper, QRect bar)
 {
-    return onScreen(helper, 249, QPoint(bar.right() - 6, bar.center().y()));
+    return onScreen(helper, stock(249), stock(QPoint(bar.right() - 6, bar.center().y())));
 }
 
 } // namespace
@@ -97,13 +97,14 @@ void TestEndToEnd::mainWindowAppears()
     const quint64 menu = run.start();
     QVERIFY2(menu, "the main window did not appear");
     const QRect client = x11::clientGeometry(menu);
-    QCOMPARE(client.width(), 418);
-    // The layout's 206 pixels lie below the menu bar.
-    QVERIFY2(client.height() > 206 && client.height() < 206 + 40, qPrintable(QString::number(client.height())));
+    QCOMPARE(client.width(), stock(418));
+    // The layout's 206 pixels, at the stock face's scale, lie below the menu bar.
+    QVERIFY2(client.height() > stock(206) && client.height() < stock(206) + 40,
+        qPrintable(QString::number(client.height())));
     // Fixed: the window asks for one size only, and offers minimising but not maximising.
     const QString sizeHints = x11::property(menu, "WM_NORMAL_HINTS");
-    QVERIFY(sizeHints.contains(QString("minimum size: 418 by %1").arg(client.height())));
-    QVERIFY(sizeHints.contains(QString("maximum size: 418 by %1").arg(client.height())));
+    QVERIFY(sizeHints.contains(QString("minimum size: %1 by %2").arg(stock(418)).arg(client.height())));
+    QVERIFY(sizeHints.contains(QString("maximum size: %1 by %2").arg(stock(418)).arg(client.height())));
     const QStringList motif = x11::property(menu, "_MOTIF_WM_HINTS").section('=', 1).split(',');
     const uint functions = motif.value(1).trimmed().toUInt(nullptr, 16);
     QVERIFY(functions & 0x08); // minimise
@@ -112,7 +113,7 @@ void TestEndToEnd::mainWindowAppears()
     QVERIFY(x11::property(menu, "_NET_WM_ICON").contains("Icon (32 x 32)"));
 
     const Look look = lookUntilRight(x11::screenshot, [&](const QImage& screen) {
-        return looks::buttonsCut(screen, onScreen(menu, 206, {0, 0}), frames::kMainButtons, 1);
+        return looks::buttonsCut(screen, onScreen(menu, stock(206), {0, 0}), frames::kMainButtons, stockScale());
     });
     QVERIFY2(look.problems.isEmpty(), qPrintable("captions cut: " + look.problems.join(", ")));
 
@@ -179,7 +180,7 @@ void TestEndToEnd::launchWithoutPaintProgramReportsAndEnds()
     AssistantRun run(AssistantRun::PaintProgram::Missing);
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, 206, QPoint(8 + 40, 16 + 40))); // "Launch Quillmoor"
+    x11::clickAt(onScreen(menu, stock(206), stock(QPoint(8 + 40, 16 + 40)))); // "Launch Quillmoor"
     const quint64 box = x11::waitForWindow(kReport);
     QVERIFY2(box, "no failure report");
     QVERIFY(run.isRunning());
@@ -197,7 +198,7 @@ void TestEndToEnd::paintProgramRunsInItsFolder()
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, 206, kLaunchButton));
+    x11::clickAt(onScreen(menu, stock(206), stock(kLaunchButton)));
     QTRY_COMPARE_WITH_TIMEOUT(run.paintProgramFolders(), QStringList{run.folder()}, 10000);
     QCOMPARE(run.paintProgramStarts(), QStringList{run.folder() + "/Quillmoor V1s.exe"});
     QVERIFY(run.isRunning());
@@ -208,7 +209,7 @@ void TestEndToEnd::windowsProgramStartsThroughWine()
     AssistantRun run(AssistantRun::PaintProgram::Windows);
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, 206, kLaunchButton));
+    x11::clickAt(onScreen(menu, stock(206), stock(kLaunchButton)));
     // wine was asked to start the whole path minimised in the assistant folder, and ran there.
     QTRY_COMPARE_WITH_TIMEOUT(run.wineRun(),
         QStringList(
@@ -226,7 +227,7 @@ void TestEndToEnd::windowsProgramWithoutWineReportsAndEnds()
     AssistantRun run(AssistantRun::PaintProgram::Windows, AssistantRun::Wine::Missing);
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, 206, kLaunchButton));
+    x11::clickAt(onScreen(menu, stock(206), stock(kLaunchButton)));
     const quint64 box = x11::waitForWindow(kReport);
     const QByteArray reported = run.standardError();
     QVERIFY2(reported.contains("Failure 1005: Wine is needed to start a Windows program: \"" + run.folder().toUtf8()
@@ -256,7 +257,7 @@ void TestEndToEnd::swatchShowsTheMix()
     const quint64 helper = press(menu, kColorHelperButton, kHelper);
     QVERIFY(helper);
     QVERIFY(x11::property(helper, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
-    const QPoint swatch = onScreen(helper, 249, QPoint(8 + 28, 8 + 116));
+    const QPoint swatch = onScreen(helper, stock(249), stock(QPoint(8 + 28, 8 + 116)));
     QCOMPARE(x11::screenshot().pixelColor(swatch), QColor(0, 0, 0)); // the menu-text colour
 
     for (int i = 0; i < 5; ++i)
@@ -310,7 +311,7 @@ void TestEndToEnd::colourHelperOutlivesTheMainWindow()
     QTest::qWait(300);
     QVERIFY(run.isRunning());
     // The helper still works on its own.
-    const QPoint swatch = onScreen(helper, 249, QPoint(8 + 28, 8 + 116));
+    const QPoint swatch = onScreen(helper, stock(249), stock(QPoint(8 + 28, 8 + 116)));
     x11::clickAt(rightArrowOf(helper, QRect(80, 208, 217, 25))); // blue
     QTRY_COMPARE_WITH_TIMEOUT(x11::screenshot().pixelColor(swatch), QColor(0, 0, 1), 5000);
 
@@ -430,7 +431,7 @@ void TestEndToEnd::scaledWindowsKeepProportions()
     run.setEnvironment("QT_SCALE_FACTOR", "2");
     const quint64 menu = run.start();
     QVERIFY(menu);
-    checkEveryWindowAtScale(menu, 2, 2, "scaled");
+    checkEveryWindowAtScale(menu, 2 * stockScale(), 2, "scaled");
 }
 
 // At the scales desktops offer, however they arrive, every window is the same, larger, with every

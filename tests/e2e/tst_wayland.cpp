@@ -93,9 +93,11 @@ void TestWayland::startsNativelyWithNoXServer()
     QVERIFY(run.start());
     QCOMPARE(run.main.appId, kAppId);
     QCOMPARE(run.main.shell, QString("xdg_shell"));
-    QCOMPARE(run.main.geometry.width(), 418);
-    // The layout's 206 pixels lie below the menu bar.
-    QVERIFY2(run.main.geometry.height() > 206 && run.main.geometry.height() < 206 + 40,
+    // The stock face (DejaVu Sans 9) grows the layouts by its wide letter, 1.23 times.
+    const double s = run.main.geometry.width() / 418.0;
+    QVERIFY2(s > 1.2 && s < 1.27, qPrintable(QString::number(s)));
+    // The layout's 206 pixels, at that scale, lie below the menu bar.
+    QVERIFY2(run.main.geometry.height() > qRound(206 * s) && run.main.geometry.height() < qRound(206 * s) + 40,
         qPrintable(QString::number(run.main.geometry.height())));
     QVERIFY(run.main.focused);
     for (const wayland::Window& window : run.compositor.windows())
@@ -113,7 +115,8 @@ void TestWayland::keyboardReachesEachWindowOnce()
     const wayland::Window helper = run.compositor.waitForWindow(kHelper);
     QVERIFY2(helper.id, "Color Helper");
     QCOMPARE(helper.appId, kAppId);
-    QCOMPARE(helper.geometry.width(), 312);
+    const double s = run.main.geometry.width() / 418.0;
+    QVERIFY(std::abs(helper.geometry.width() - 312 * s) <= 1);
 
     run.inMainWindow({"Tab", "space"});
     QVERIFY2(run.compositor.waitForWindow(kAbout).id, "About Quillmoor");
@@ -126,7 +129,7 @@ void TestWayland::keyboardReachesEachWindowOnce()
     run.inMainWindow({"Tab", "space"});
     const wayland::Window help = run.compositor.waitForWindow(kHelp);
     QVERIFY2(help.id, "Quillmoor Help");
-    QCOMPARE(help.geometry.size(), QSize(330, 393));
+    QVERIFY(std::abs(help.geometry.width() - 330 * s) <= 1 && std::abs(help.geometry.height() - 393 * s) <= 1);
     run.inMainWindow({"Tab", "space"});
     const wayland::Window defaults = run.compositor.waitForWindow(kDefaults);
     QVERIFY2(defaults.id, "Defaults Changer");
@@ -237,8 +240,10 @@ void TestWayland::colourHelperFromTheKeyboard()
     run.inMainWindow({"space"});
     const wayland::Window helper = run.compositor.waitForWindow(kHelper);
     QVERIFY(helper.id);
-    const QPoint swatch = onScreen(helper, 249, QPoint(8 + 28, 8 + 116));
-    const QRect readOut(onScreen(helper, 249, QPoint(80, 24)), QSize(217, 19));
+    const double s = helper.geometry.width() / 312.0;
+    const auto at = [s](int v) { return qRound(v * s); };
+    const QPoint swatch = onScreen(helper, at(249), QPoint(at(8 + 28), at(8 + 116)));
+    const QRect readOut(onScreen(helper, at(249), QPoint(at(80), at(24))), QSize(at(217), at(19)));
     // Once drawn, the swatch is in the menu-text colour.
     const Look before = lookUntilRight([&] { return run.compositor.screenshot(); },
         [&](const QImage& screen) {

@@ -42,8 +42,16 @@ QByteArray windowsExecutableHeader()
 double layoutScale(const QFont& font)
 {
     const double drawnFor = std::max(14.0, QFontMetricsF(QFont("DejaVu Sans", 9)).height());
-    return std::max(1.0, QFontMetricsF(font).height() / drawnFor);
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const double letter = QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
+    return std::max({1.0, QFontMetricsF(font).height() / drawnFor, letter / (drawnFor * 6.0 / 14.0)});
 }
+
+double stockScale() { return layoutScale(QFont("DejaVu Sans", 9)); }
+
+int stock(int layoutPixels) { return qRound(layoutPixels * stockScale()); }
+
+QPoint stock(QPoint inLayout) { return QPoint(stock(inLayout.x()), stock(inLayout.y())); }
 
 namespace looks {
 

@@ -33,9 +33,15 @@ inline const QPoint kColorHelper(104 + 48, 136 + 28);
 inline const QPoint kDefaults(216 + 48, 136 + 28);
 } // namespace mainButtons
 
-// The scale of the assistant's layouts with this font: its line height against the stock face's
-// (DejaVu Sans 9, 14 pixels at 96 dots per inch), never below 1, measured as the assistant does.
+// The scale of the assistant's layouts with this font: the larger of its line height against the
+// drawn-for 14 pixels (DejaVu Sans 9's, measured alike) and its average letter against the
+// drawn-for 6 pixels, never below 1, measured as the assistant does.
 double layoutScale(const QFont& font);
+// The scale with the face the tests pin for sans-serif, DejaVu Sans 9, whose wide letter grows
+// the layouts by 1.23; and a length or point of a layout at that scale.
+double stockScale();
+int stock(int layoutPixels);
+QPoint stock(QPoint inLayout);
 
 // The lines each window draws, by their rectangles in its layout (the part below any menu bar):
 // the text boxes, the captioned frames (whose line runs half a line below their top, through the
@@ -179,6 +185,8 @@ public:
     // Runs the assistant in a desktop's client environment, with the stand-in tools first on PATH
     // and no platform chosen for Qt.
     void useDesktop(const QProcessEnvironment& desktop);
+    // The environment the assistant is started with.
+    QProcessEnvironment environment() const { return process_.processEnvironment(); }
     ~AssistantRun();
 
     QString folder() const { return place_; }

@@ -64,6 +64,19 @@ file -b "$executable" | grep -q ', stripped' || fail "the packaged executable is
 dpkg-deb -c "$deb" | grep -E '\./opt/quillmoor/(helptext|defaults)\.txt$' && fail "the package owns the paint program's files"
 [[ $(dpkg-deb -f "$deb" Recommends) == *qt6-wayland* ]] || fail "qt6-wayland is not recommended"
 
+# The About title is set in a narrow sans face. Every font package the package depends on, each
+# alternative of it, must bring one of the faces the About window names, in this very release.
+narrow_faces='^(Nimbus Sans Narrow|Liberation Sans Narrow)$'
+font_packages=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/ //g' | grep '^fonts-' || true)
+[[ -n $font_packages ]] || fail "the package depends on no font package"
+for package in $font_packages; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+        || fail "the font package $package, a dependency, is not installed here to be looked at"
+    dpkg -L "$package" | grep -E '\.(otf|ttf|t1|pfb)$' | while read -r face; do fc-scan --format '%{family}\n' "$face"; done \
+        | tr ',' '\n' | grep -qE "$narrow_faces" || fail "the dependency $package brings no narrow face for the About title"
+    echo "$package brings a narrow face for the About title"
+done
+
 # dpkg, maintainer scripts included, into a private root: the scripts run outside a chroot and find
 # the root through DPKG_ROOT.
 new_root() { # FOLDER: an empty root dpkg can install into

@@ -1,13 +1,27 @@
 #pragma once
 
 #include "app/assistant.h"
+#include "app/twips.h"
 #include "fake_outside.h"
+
+#include <QApplication>
+#include <QFont>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+// The tests that compare windows with their layout tables run in a face no larger than the one the
+// layouts were drawn for, where every window has its table's own size: DejaVu Sans at 7 points.
+// The stock DejaVu Sans 9 grows them by its wide letter; tst_captions and the end-to-end tests
+// judge the desktops' own faces.
+inline void useTheTablesOwnScale()
+{
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
+    QCOMPARE(twips::scale(), 1.0);
+}
 
 // A fresh assistant with fake outside services, whose folder is a temporary one of its own.
 struct AssistantFixture {
