@@ -23,12 +23,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(QUILLMOOR_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.example.QuillmoorAssistant"));
 
-    // --help and --version answer on the terminal, with or without a display.
+    // --help and --version answer at once, with or without a display.
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.outcome != CommandLine::Run) {
-        std::fputs(commandLine.text.c_str(), commandLine.outcome == CommandLine::Answered ? stdout : stderr);
-        if (commandLine.outcome == CommandLine::Wrong)
-            std::fputc('\n', stderr);
+        platform::showAnswer(commandLine.text, commandLine.outcome == CommandLine::Wrong);
         return commandLine.status;
     }
     if (const auto why = platform::whyNoDisplay(platform::qtChoice(argc, argv))) {

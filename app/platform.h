@@ -42,4 +42,9 @@ std::vector<char*> withDesktopTitleBars(int argc, char* argv[]);
 // when one can. Only X11 and Wayland are tried out; any other platform Qt is left to judge.
 std::optional<std::string> whyNoDisplay(const Choice& choice);
 
+// Tells the user the command line's answer (--help, --version) or what was wrong with it: on the
+// terminal here, on standard output or, when wrong, standard error; in a message box on Windows,
+// where a program of the desktop has no terminal.
+void showAnswer(const std::string& text, bool wrong);
+
 } // namespace platform

@@ -25,6 +25,8 @@ Qt::WindowFlags flagsFor(Frame frame, TaskBar taskBar)
         flags |= Qt::WindowMinimizeButtonHint;
     if (frame == Frame::Sizable)
         flags |= Qt::WindowMaximizeButtonHint;
+    else
+        flags |= Qt::MSWindowsFixedSizeDialogHint; // a thin frame that does not resize, on Windows
     return flags;
 }
 

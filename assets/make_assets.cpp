@@ -5,10 +5,15 @@
 //   icon-64.png, icon-128.png
 //              the same brush drawn at 64 x 64 and 128 x 128, smooth, for the desktop's menus and
 //              software centres
+//   icon.ico   the 32 x 32 icon and the 64 and 128 ones, as the Windows executable's icon resource
+//              (each image a PNG inside the icon file, as Windows Vista and later read them)
 //   title.png  212 x 114, 24-bit: "QUILL" over "MOOR" in large blocky letters, each in a flat
 //              bright colour, on white
 // Usage: make_assets <output folder>
+#include <QBuffer>
 #include <QColor>
+#include <QDataStream>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -111,6 +116,36 @@ QImage drawTitle()
     return image;
 }
 
+// An icon file holding these PNG images, largest last; false if it cannot be written.
+bool saveIcon(const QString& path, const QList<QImage>& images)
+{
+    QList<QByteArray> pngs;
+    for (const QImage& image : images) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return false;
+        pngs << png;
+    }
+    QByteArray icon;
+    QDataStream out(&icon, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(pngs.size()); // reserved, an icon, the count
+    quint32 offset = 6 + 16 * quint32(pngs.size());
+    for (int i = 0; i < pngs.size(); ++i) {
+        const int side = images[i].width();
+        // Width and height (0 for 256), no palette, reserved, one plane, 32 bits, size, offset.
+        out << quint8(side >= 256 ? 0 : side) << quint8(side >= 256 ? 0 : side) << quint8(0) << quint8(0)
+            << quint16(1) << quint16(32) << quint32(pngs[i].size()) << offset;
+        offset += quint32(pngs[i].size());
+    }
+    for (const QByteArray& png : pngs)
+        out.writeRawData(png.constData(), int(png.size()));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(icon) == icon.size();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -123,6 +158,8 @@ int main(int argc, char* argv[])
     if (!toIndexedWithMask(drawBrush(32)).save(folder + QStringLiteral("/icon.png"), "PNG")
         || !drawBrush(64).save(folder + QStringLiteral("/icon-64.png"), "PNG")
         || !drawBrush(128).save(folder + QStringLiteral("/icon-128.png"), "PNG")
+        || !saveIcon(folder + QStringLiteral("/icon.ico"),
+            {toIndexedWithMask(drawBrush(32)).convertToFormat(QImage::Format_ARGB32), drawBrush(64), drawBrush(128)})
         || !drawTitle().save(folder + QStringLiteral("/title.png"), "PNG")) {
         std::fprintf(stderr, "make_assets: cannot write into %s\n", argv[1]);
         return 1;

@@ -238,13 +238,10 @@ void TestCaptions::layoutsGrowTogetherWithATallerOrWiderFont()
     // The title picture fills its label, keeping its proportions: a pixel short at most, across
     // or down.
     auto* picture = menu->findChild<QLabel*>("Image1");
-    const QSize short_ = picture->size() - picture->pixmap().size();
-    QVERIFY2(short_.width() >= 0 && short_.height() >= 0 && short_.width() + short_.height() <= 1,
-        qPrintable(QStringLiteral("%1 x %2 in %3 x %4")
-                       .arg(picture->pixmap().width())
-                       .arg(picture->pixmap().height())
-                       .arg(picture->width())
-                       .arg(picture->height())));
+    const QSize drawn = picture->pixmap().size();
+    const QSize short_ = picture->size() - drawn;
+    const QString sizes = QString::number(drawn.width()) + " x " + QString::number(drawn.height());
+    QVERIFY2(short_.width() >= 0 && short_.height() >= 0 && short_.width() + short_.height() <= 1, qPrintable(sizes));
     QCOMPARE(f.app.about.Show().size(), QSize(qRound(442 * ratio), qRound(216 * ratio)));
     QCOMPARE(f.app.quillmoorhelp.Show().size(), QSize(qRound(330 * ratio), qRound(393 * ratio)));
 }

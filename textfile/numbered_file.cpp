@@ -1,13 +1,9 @@
 #include "numbered_file.h"
 
 #include "app/failure.h"
+#include "system_file.h"
 
 #include <array>
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace textfile {
 
@@ -22,7 +18,7 @@ struct NumberGuard {
         : number(n)
     {
         if (n < NumberedFile::kLowestNumber || n > NumberedFile::kHighestNumber || takenNumbers[n])
-            throw Failure::own(Failure::FileNumberInUse, path);
+            throw Failure::own(Failure::FileNumberInUse, system::shownPath(path));
         takenNumbers[n] = true;
     }
     ~NumberGuard()
@@ -40,27 +36,14 @@ NumberedFile::NumberedFile(int number, const std::string& path)
     , path_(path)
 {
     NumberGuard guard(number, path);
-    // O_NONBLOCK: opening a pipe that nobody writes would otherwise wait for ever.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0)
-        throw Failure::fromErrno(errno, path);
-    struct stat info = {};
-    if (::fstat(fd_, &info) != 0) {
-        const int error = errno;
-        ::close(fd_);
-        throw Failure::fromErrno(error, path);
-    }
-    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        ::close(fd_);
-        throw Failure::own(Failure::NotARegularFile, path);
-    }
+    file_ = system::openForReading(path);
     number_ = number;
     guard.number = 0; // the number now belongs to this object
 }
 
 NumberedFile::~NumberedFile()
 {
-    ::close(fd_);
+    system::close(file_);
     takenNumbers[number_] = false;
 }
 
@@ -74,16 +57,12 @@ std::string NumberedFile::readAll()
     std::string bytes;
     std::array<char, 64 * 1024> chunk{};
     for (;;) {
-        const ssize_t got = ::read(fd_, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw Failure::fromErrno(errno, path_);
+        const std::size_t got = system::read(file_, chunk.data(), chunk.size(), path_);
         if (got == 0)
             return bytes;
-        if (bytes.size() + static_cast<std::size_t>(got) > kLargestFile)
-            throw Failure::own(Failure::FileTooLarge, path_);
-        bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        if (bytes.size() + got > kLargestFile)
+            throw Failure::own(Failure::FileTooLarge, system::shownPath(path_));
+        bytes.append(chunk.data(), got);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace textfile {
@@ -30,7 +31,7 @@ public:
 private:
     int number_;
     std::string path_;
-    int fd_ = -1;
+    std::intptr_t file_ = -1;
 };
 
 } // namespace textfile

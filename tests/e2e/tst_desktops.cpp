@@ -318,7 +318,8 @@ void TestDesktops::kwinFramesEveryNativeWindow()
     QVERIFY(!main.maximizable);
     QVERIFY(main.minimizable);
     QVERIFY(!main.skipsTaskbar);
-    checkMainClientArea(main.client.size(), QFont("Sans Serif", 9));
+    checkMainClientArea(
+        main.client.size(), kdeSessionGetsBreeze() ? QFont("Noto Sans", 10) : QFont("Sans Serif", 9));
     QVERIFY2(!kwin.xDisplay().isEmpty(), "KWin started no XWayland");
     qputenv("DISPLAY", kwin.xDisplay().toLocal8Bit());
     qputenv("XAUTHORITY", kwin.xAuthority().toLocal8Bit());
@@ -444,7 +445,9 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
                     ? QPoint(qRound(client.left() * scale), qRound(client.top() * scale))
                     : layoutOrigin(client, layoutHeights[i]);
                 QStringList problems;
-                const QStringList missing = looks::framesWithoutALine(shot, origin, *framed[i], s);
+                // Plasma's own theme, where it is installed, brings Breeze: text boxes without a frame.
+                const QStringList missing = looks::framesWithoutALine(
+                    shot, origin, kdeSessionGetsBreeze() ? frames::withoutTextBoxes(*framed[i]) : *framed[i], s);
                 if (!missing.isEmpty())
                     problems << "no line on the " + missing.join(", ");
                 const QStringList cut = looks::buttonsCut(shot, origin, *buttons[i], s);

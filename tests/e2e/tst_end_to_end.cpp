@@ -412,7 +412,10 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
             for (const QRect& button : w.buttons)
                 if (!looks::captionInside(picture, atScale(button, s).translated(client.topLeft()), edgeScale))
                     problems << QStringLiteral("caption cut at %1,%2").arg(button.x()).arg(button.y());
-            const QStringList missing = looks::framesWithoutALine(picture, layoutOrigin, w.framed, s);
+            // Breeze, where a KDE session gets it, draws text boxes without a frame.
+            const bool breeze = prefix == QLatin1String("font-kde") && kdeSessionGetsBreeze();
+            const QStringList missing = looks::framesWithoutALine(
+                picture, layoutOrigin, breeze ? frames::withoutTextBoxes(w.framed) : w.framed, s);
             if (!missing.isEmpty())
                 problems << "no line on the " + missing.join(", ");
             return problems;

@@ -61,10 +61,14 @@ struct Scheme {
 Scheme probeScheme(const QProcessEnvironment& environment)
 {
     QProcess probe;
-    probe.setProcessEnvironment(environment);
+    QProcessEnvironment probing = environment;
+    // Built with the sanitizers too, the probe is not what is tested: the platform themes' own
+    // leaks at its end do not count.
+    probing.insert("ASAN_OPTIONS", "detect_leaks=0");
+    probe.setProcessEnvironment(probing);
     probe.start(QStringLiteral(PALETTE_PROBE), {});
     Scheme scheme;
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+    if (!probe.waitForFinished(60000))
         return scheme;
     for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
         const QStringList parts = line.split(' ');
@@ -249,12 +253,7 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool qtHasBreeze()
-{
-    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
-    return QFileInfo::exists(plugins + "/styles/breeze6.so")
-        && QFileInfo::exists(plugins + "/platformthemes/KDEPlasmaPlatformTheme6.so");
-}
+bool qtHasBreeze() { return kdeSessionGetsBreeze(); }
 
 // Sets up a run under a desktop's settings: files in the home folder, and the environment.
 struct Desktop {

@@ -47,6 +47,23 @@ double layoutScale(const QFont& font)
     return std::max({1.0, QFontMetricsF(font).height() / drawnFor, letter / (drawnFor * 6.0 / 14.0)});
 }
 
+QList<QRect> frames::withoutTextBoxes(const QList<QRect>& framed)
+{
+    const QList<QRect> boxes = {kAbout.first(), kHelp.first(), kDefaults.last()};
+    QList<QRect> kept;
+    for (const QRect& r : framed)
+        if (!boxes.contains(r))
+            kept << r;
+    return kept;
+}
+
+bool kdeSessionGetsBreeze()
+{
+    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    return QFileInfo::exists(plugins + "/styles/breeze6.so")
+        && QFileInfo::exists(plugins + "/platformthemes/KDEPlasmaPlatformTheme6.so");
+}
+
 double stockScale() { return layoutScale(QFont("DejaVu Sans", 9)); }
 
 int stock(int layoutPixels) { return qRound(layoutPixels * stockScale()); }

@@ -57,7 +57,15 @@ inline const QList<QRect> kMainButtons = {
 inline const QList<QRect> kAboutButtons = {{16, 184, 409, 25}};
 inline const QList<QRect> kHelpButtons = {{16, 360, 297, 25}};
 inline const QList<QRect> kDefaultsButtons = {{8, 8, 65, 25}, {392, 8, 65, 25}};
+// The same lines without the text boxes': for KDE's Breeze, which draws text boxes without a frame.
+QList<QRect> withoutTextBoxes(const QList<QRect>& framed);
 } // namespace frames
+
+// Whether a Qt program in a KDE session here gets KDE's own platform theme and its Breeze style
+// (plasma-integration and kde-style-breeze for Qt 6, on Debian 13), where Qt 6.4's own KDE theme
+// gives Fusion. Breeze draws text boxes without a frame, and Plasma's theme sets Noto Sans 10
+// where the session's settings name no font.
+bool kdeSessionGetsBreeze();
 
 // What a person looking closely at a screenshot checks.
 namespace looks {

@@ -3,6 +3,7 @@
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -181,6 +182,14 @@ std::optional<std::string> whyNoDisplay(const Choice& choice)
     return "no display to show the windows on (" + reasons
         + "). Set DISPLAY for an X server or WAYLAND_DISPLAY for a Wayland compositor, or choose a platform with "
           "QT_QPA_PLATFORM.";
+}
+
+void showAnswer(const std::string& text, bool wrong)
+{
+    std::FILE* stream = wrong ? stderr : stdout;
+    std::fputs(text.c_str(), stream);
+    if (wrong)
+        std::fputc('\n', stream);
 }
 
 } // namespace platform
