@@ -136,8 +136,8 @@ bool saveIcon(const QString& path, const QList<QImage>& images)
     for (int i = 0; i < pngs.size(); ++i) {
         const int side = images[i].width();
         // Width and height (0 for 256), no palette, reserved, one plane, 32 bits, size, offset.
-        out << quint8(side >= 256 ? 0 : side) << quint8(side >= 256 ? 0 : side) << quint8(0) << quint8(0)
-            << quint16(1) << quint16(32) << quint32(pngs[i].size()) << offset;
+        out << quint8(side >= 256 ? 0 : side) << quint8(side >= 256 ? 0 : side) << quint8(0) << quint8(0) << quint16(1)
+            << quint16(32) << quint32(pngs[i].size()) << offset;
         offset += quint32(pngs[i].size());
     }
     for (const QByteArray& png : pngs)

@@ -2,18 +2,20 @@
 # Builds the assistant for 64-bit Windows on Debian: one self-contained .exe (static Qt and compiler
 # runtime, no DLL beside it), left in build/windows/quillmoor-assistant.exe, with its size and
 # SHA-256. The Windows Qt is made once by scripts/windows_qt.sh from Debian's own qt6-base source.
-#   build_windows.sh [BUILD_FOLDER]      the build goes there (default build/windows/build)
+#   build_windows.sh [BUILD_FOLDER [EXE]]   the build goes there (default build/windows/build), the
+#                                           .exe to EXE (default build/windows/quillmoor-assistant.exe)
 # QUILLMOOR_WINDOWS_TESTS=1 also builds the widget tests as Windows programs.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages "${build_packages[@]}" ninja-build
+install_packages "${build_packages[@]}" ninja-build binutils-mingw-w64-x86-64
 qt=$(bash "$project_root/scripts/windows_qt.sh" | tail -n 1)
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 
 out=$build_root/windows
 build=${1:-$out/build}
-mkdir -p "$out"
+exe=${2:-$out/quillmoor-assistant.exe}
+mkdir -p "$out" "$(dirname "$exe")"
 
 # The picture generator runs here, so it is built for this machine.
 host=$out/host
@@ -22,6 +24,8 @@ cmake --build "$host" --target make_assets -j "$jobs" >/dev/null
 
 # The same bytes from any folder and at any time: build paths mapped, no timestamps.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$project_root" log -1 --format=%ct 2>/dev/null || echo 0)}
+# Qt's resource compiler stamps each file with its time unless told one.
+export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 maps="-ffile-prefix-map=$project_root=. -ffile-prefix-map=$build=build"
 cmake -S "$project_root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
@@ -30,5 +34,5 @@ cmake -S "$project_root" -B "$build" -G Ninja \
     -DQUILLMOOR_MAKE_ASSETS="$host/make_assets" \
     -DCMAKE_CXX_FLAGS="$maps" -DCMAKE_C_FLAGS="$maps" >/dev/null
 cmake --build "$build" -j "$jobs"
-x86_64-w64-mingw32-strip -o "$out/quillmoor-assistant.exe" "$build/quillmoor-assistant.exe"
-echo "$out/quillmoor-assistant.exe: $(stat -c %s "$out/quillmoor-assistant.exe") bytes, SHA-256 $(sha256sum "$out/quillmoor-assistant.exe" | cut -d' ' -f1)"
+x86_64-w64-mingw32-strip -o "$exe" "$build/quillmoor-assistant.exe"
+echo "$exe: $(stat -c %s "$exe") bytes, SHA-256 $(sha256sum "$exe" | cut -d' ' -f1)"

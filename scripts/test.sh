@@ -35,7 +35,7 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages
     wine wine64 wine32:i386 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 python3 \
     gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
     plasma-wayland-protocols libwayland-bin xdg-desktop-portal fuse3 kde-style-breeze qt6ct fontconfig \
-    "${kde_theme[@]}"
+    fonts-wine icoutils "${kde_theme[@]}"
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 
 release=$(. /etc/os-release && echo "Debian ${VERSION_ID:-?} (${VERSION_CODENAME:-?})")
@@ -61,7 +61,18 @@ run_suite() { # NAME BUILD_DIR CMAKE_OPTIONS...
     run_ctest "$name" --test-dir "$build" --output-on-failure -j "$jobs"
 }
 
-run_suite "tests" "$build_root/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The Windows executable, built twice in two folders, is tested under this machine's Wine, on this
+# machine's Debian only: its Qt is made from this release's own source.
+windows=()
+if [[ $where != --part ]]; then
+    echo "=== the Windows executable"
+    bash "$project_root/scripts/build_windows.sh" "$build_root/windows/build" "$build_root/windows/quillmoor-assistant.exe"
+    bash "$project_root/scripts/build_windows.sh" "$build_root/windows/again" "$build_root/windows/again/quillmoor-assistant.exe"
+    windows=(-DQUILLMOOR_WINDOWS_EXE="$build_root/windows/quillmoor-assistant.exe"
+        -DQUILLMOOR_WINDOWS_EXE_AGAIN="$build_root/windows/again/quillmoor-assistant.exe")
+fi
+
+run_suite "tests" "$build_root/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${windows[@]}"
 
 # Sanitizer reports end the process with an error; leaks inside system libraries are listed in
 # the suppressions file.

@@ -318,8 +318,7 @@ void TestDesktops::kwinFramesEveryNativeWindow()
     QVERIFY(!main.maximizable);
     QVERIFY(main.minimizable);
     QVERIFY(!main.skipsTaskbar);
-    checkMainClientArea(
-        main.client.size(), kdeSessionGetsBreeze() ? QFont("Noto Sans", 10) : QFont("Sans Serif", 9));
+    checkMainClientArea(main.client.size(), kdeSessionGetsBreeze() ? QFont("Noto Sans", 10) : QFont("Sans Serif", 9));
     QVERIFY2(!kwin.xDisplay().isEmpty(), "KWin started no XWayland");
     qputenv("DISPLAY", kwin.xDisplay().toLocal8Bit());
     qputenv("XAUTHORITY", kwin.xAuthority().toLocal8Bit());

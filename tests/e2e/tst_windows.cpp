@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace titles;
 
 namespace {
@@ -50,9 +52,22 @@ public:
         environment.insert("PATH", QFileInfo(opened).path() + ':' + environment.value("PATH"));
         wine_.setProcessEnvironment(environment);
         wine_.setWorkingDirectory(place_);
+        // To files, not pipes: the Wine server that wine starts inherits them and outlives it.
+        wine_.setStandardOutputFile(folder_.filePath("wine.out"));
+        wine_.setStandardErrorFile(folder_.filePath("wine.err"));
     }
+    // The Windows programs run in Wine's server, not in the wine process: the prefix's server is
+    // ended, with every program in it, and waited for.
     ~ExeRun()
     {
+        QProcess end;
+        end.setProcessEnvironment(wine_.processEnvironment());
+        end.start("wineserver", {"-k"});
+        end.waitForFinished(60000);
+        QProcess wait;
+        wait.setProcessEnvironment(wine_.processEnvironment());
+        wait.start("wineserver", {"-w"});
+        wait.waitForFinished(60000);
         if (wine_.state() != QProcess::NotRunning) {
             wine_.kill();
             wine_.waitForFinished();
@@ -71,7 +86,9 @@ public:
     }
     int waitForExit(int timeoutMs = 30000)
     {
-        return wine_.waitForFinished(timeoutMs) && wine_.exitStatus() == QProcess::NormalExit ? wine_.exitCode() : -1;
+        wine_.waitForFinished(timeoutMs);
+        return wine_.state() == QProcess::NotRunning && wine_.exitStatus() == QProcess::NormalExit ? wine_.exitCode()
+                                                                                                   : -1;
     }
 
 private:
@@ -127,6 +144,14 @@ void TestWindows::initTestCase()
     boot.setProcessEnvironment(environment);
     boot.start("wineboot", {"-i"});
     QVERIFY(boot.waitForFinished(240000));
+    // Windows' dialog font, Tahoma, from fonts-wine. Debian's Wine lists the fonts of its own data
+    // folder only once they are in the prefix's Fonts folder, as on Windows.
+    const QString fonts = prefix() + "/drive_c/windows/Fonts";
+    QVERIFY(QDir().mkpath(fonts));
+    for (const char* face : {"tahoma.ttf", "tahomabd.ttf"})
+        QVERIFY2(QFile::copy(QStringLiteral("/usr/share/wine/fonts/") + face, fonts + '/' + face)
+                || QFile::exists(fonts + '/' + face),
+            "fonts-wine is not installed");
 }
 
 void TestWindows::cleanupTestCase()
@@ -165,13 +190,25 @@ void TestWindows::everyWindowOpensWithItsLayout()
     ExeRun run(prefix(), opened());
     const quint64 menu = run.start();
     QVERIFY2(menu, "the main window did not appear under Wine");
-    // Tahoma's line and letter are no larger than the layouts were drawn for.
-    QCOMPARE(x11::clientGeometry(menu).width(), 418);
-    const Look main = lookUntilRight(x11::screenshot, [&](const QImage& picture) {
-        return looks::buttonsCut(picture, x11::onScreen(menu, 206, {0, 0}), frames::kMainButtons, 1);
-    });
+    // Tahoma at 8 points, the dialog font under Wine: a 13-pixel line, and an average letter a
+    // little wider than the drawn-for one, which grows the layouts by some 6 %.
+    const double s = scaleOf(menu);
+    QVERIFY2(s >= 1.0 && s < 1.1, qPrintable(QString::number(s)));
+    // The Windows style draws the focus as a dotted frame just inside the button, where a cut
+    // caption would show: the button with the focus is looked at once Tab has moved it on.
+    const QRect focused = frames::kMainButtons.first();
+    const auto cutIn = [&](const QList<QRect>& buttons) {
+        return [&, buttons](const QImage& picture) {
+            return looks::buttonsCut(picture, x11::onScreen(menu, qRound(206 * s), {0, 0}), buttons, s);
+        };
+    };
+    const Look main = lookUntilRight(x11::screenshot, cutIn(frames::kMainButtons.mid(1)));
     main.picture.copy(x11::clientGeometry(menu)).save(E2E_ARTIFACTS "/windows-main.png");
     QVERIFY2(main.problems.isEmpty(), qPrintable("captions cut: " + main.problems.join(", ")));
+    x11::activate(menu);
+    x11::key({"Tab"});
+    const Look first = lookUntilRight(x11::screenshot, cutIn({focused}));
+    QVERIFY2(first.problems.isEmpty(), qPrintable("captions cut: " + first.problems.join(", ")));
     const struct {
         QPoint button;
         QString title;
@@ -188,9 +225,10 @@ void TestWindows::everyWindowOpensWithItsLayout()
         const quint64 shown = x11::waitForWindow(w.title, 60000);
         QVERIFY2(shown, qPrintable(w.title));
         const QRect client = x11::clientGeometry(shown);
-        QCOMPARE(client.width(), w.layout.width());
-        QVERIFY2(client.height() >= w.layout.height(), qPrintable(w.title));
-        x11::screenshot().copy(client).save(QStringLiteral(E2E_ARTIFACTS "/windows-%1.png").arg(w.title.section(' ', -1)));
+        QVERIFY2(std::abs(client.width() - w.layout.width() * s) <= 1, qPrintable(w.title));
+        QVERIFY2(client.height() >= qRound(w.layout.height() * s), qPrintable(w.title));
+        x11::screenshot().copy(client).save(
+            QStringLiteral(E2E_ARTIFACTS "/windows-%1.png").arg(w.title.section(' ', -1)));
     }
 }
 
@@ -217,11 +255,9 @@ void TestWindows::windowsOutOfTheTaskBarSaySo()
         x11::clickAt(mainButton(menu, w.button));
         const quint64 shown = x11::waitForWindow(w.title, 60000);
         QVERIFY2(shown, qPrintable(w.title));
-        QVERIFY2(waitUntil(
-                     [&] {
-                         return x11::property(shown, "_NET_WM_STATE").contains("SKIP_TASKBAR") != w.inTaskBar;
-                     },
-                     10000),
+        QVERIFY2(
+            waitUntil(
+                [&] { return x11::property(shown, "_NET_WM_STATE").contains("SKIP_TASKBAR") != w.inTaskBar; }, 10000),
             qPrintable(w.title + ": " + x11::property(shown, "_NET_WM_STATE")));
     }
 }
@@ -269,11 +305,13 @@ void TestWindows::missingHelpFileReportsAndEnds()
     QVERIFY2(box, "no failure report");
     x11::activate(box);
     // A message box copies its text on Ctrl+C.
-    const QString expected = "Failure 2: The system cannot find the file specified.: \"" + run.windowsPlace()
-        + "\\helptext.txt\"";
+    // Error 2 in the system's words: Windows' "The system cannot find the file specified.", Wine's
+    // "File not found.".
+    const QRegularExpression expected("Failure 2: (The system cannot find the file specified|File not found)\\.: \""
+        + QRegularExpression::escape(run.windowsPlace() + "\\helptext.txt") + "\"");
     x11::key({"ctrl+c"});
-    QVERIFY2(waitUntil([&] { return x11::clipboardText().contains(expected); }, 20000),
-        qPrintable("the report says " + x11::clipboardText() + "\nnot " + expected));
+    QVERIFY2(waitUntil([&] { return expected.match(x11::clipboardText()).hasMatch(); }, 20000),
+        qPrintable("the report says " + x11::clipboardText()));
     x11::key({"Return"});
     QCOMPARE(run.waitForExit(), 1);
 }
@@ -292,8 +330,7 @@ void TestWindows::paintProgramStartsMinimisedAndQuoted()
     QVERIFY(waitUntil([&] { return !readFile(run.place() + "/standin.log").isEmpty(); }, 30000));
     const QStringList log = readFile(run.place() + "/standin.log").split('\n', Qt::SkipEmptyParts);
     QCOMPARE(log.filter("command line=").size(), 1);
-    QCOMPARE(log.filter("command line=").first(),
-        "command line=\"" + run.windowsPlace() + "\\Quillmoor V1s.exe\"");
+    QCOMPARE(log.filter("command line=").first(), "command line=\"" + run.windowsPlace() + "\\Quillmoor V1s.exe\"");
     QVERIFY2(log.contains("nCmdShow=2"), qPrintable(log.join(" | ")));
     QVERIFY2(log.contains("folder=" + run.windowsPlace()), qPrintable(log.join(" | ")));
     if (standIn)
@@ -321,7 +358,8 @@ void TestWindows::lastWindowGoneEnds()
     const quint64 menu = run.start();
     QVERIFY(menu);
     x11::closeFromTitleBar(menu);
-    QCOMPARE(run.waitForExit(), 0);
+    QVERIFY2(x11::waitForNoWindow(kMain, 30000), "the main window did not close");
+    QCOMPARE(run.waitForExit(60000), 0);
 }
 
 QTEST_MAIN(TestWindows)
