@@ -2,7 +2,8 @@
 # The benchmarks, not part of the tests. Each runs the assistant and its baseline in turn, side by
 # side, and prints medians and their ratios:
 # - start-up: the time to the first drawn main window and the peak memory, against a bare Qt window
-#   with the same widgets;
+#   with the same widgets; and the same for the Windows .exe under Wine, against the bare window
+#   built the same way;
 # - reader: the help file's bytes to the text box's text, against a plain line split of the bytes;
 # - help load: "Quillmoor Help" clicked to the help window drawn, with a 10 MiB help file, against a
 #   bare QPlainTextEdit program given the decoded text in one call (the file's text, and the text
@@ -70,6 +71,36 @@ printf 'first drawn window  assistant %8.2f ms   bare Qt %8.2f ms   ratio %s\n' 
 printf 'peak memory         assistant %8d KiB  bare Qt %8d KiB  ratio %s\n' "$(column start-assistant 2)" \
     "$(column start-bare 2)" "$(ratio "$(column start-assistant 2)" "$(column start-bare 2)")"
 
+echo "== start-up under Wine, $runs runs each, interleaved"
+# The .exe against the bare window built the same way (static Qt, MinGW), each started by wine in
+# a prefix of the benchmark's own with Tahoma, and ended with the prefix's server before the next.
+if command -v wine >/dev/null; then
+    QUILLMOOR_WINDOWS_BENCHMARKS=1 bash "$project_root/scripts/build_windows.sh" "$build_root/windows/bench" \
+        "$workdir/windows/quillmoor-assistant.exe" >/dev/null
+    cp "$project_root/samples/helptext.txt" "$project_root/samples/defaults.txt" "$workdir/windows/"
+    export WINEPREFIX=$workdir/wine-prefix WINEDEBUG=-all
+    wineboot -i >/dev/null 2>&1 || true
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    on_wine() { # LABEL TITLE EXE: one start, then the prefix's server and its programs ended
+        measure "$1" "$2" "$(command -v wine)" "$3"
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+    }
+    on_wine wine-warmup "Quillmoor Assistant - Main Menu" "$workdir/windows/quillmoor-assistant.exe"
+    on_wine wine-warmup "Bare Main Menu" "$workdir/windows/bare_window.exe"
+    for _ in $(seq "$runs"); do
+        on_wine wine-assistant "Quillmoor Assistant - Main Menu" "$workdir/windows/quillmoor-assistant.exe"
+        on_wine wine-bare "Bare Main Menu" "$workdir/windows/bare_window.exe"
+    done
+    printf 'first drawn window  assistant %8.2f ms   bare Qt %8.2f ms   ratio %s   (under Wine)\n' \
+        "$(column wine-assistant 1)" "$(column wine-bare 1)" \
+        "$(ratio "$(column wine-assistant 1)" "$(column wine-bare 1)")"
+    unset WINEPREFIX
+else
+    echo "(no Wine)"
+fi
+
 echo "== the look at the window system before the application object exists, $runs starts each"
 look() { # LABEL: runs of the look, each in a fresh process as a start takes it; medians and ratio
     local label=$1
@@ -108,8 +139,10 @@ lay_out() { # NAME EXECUTABLE MEBIBYTES
     "$build/bench/reader_throughput" --write "$3" "$workdir/$1/helptext.txt"
     printf '3\r\n1\r\n' >"$workdir/$1/defaults.txt"
 }
-# "Quillmoor Help" lies at 368, 152 of the 206 pixels below the menu bar, in both main windows.
-load_assistant() { measure "$1" --click 368 -54 "Quillmoor Assistant - Quillmoor Help" \
+# "Quillmoor Help" lies at 368, 152 of the 206 pixels below the menu bar of the bare main window;
+# the pinned DejaVu Sans 9 grows the assistant's layouts by 1.234, its wide letter against the
+# drawn-for one.
+load_assistant() { measure "$1" --click 454 -67 "Quillmoor Assistant - Quillmoor Help" \
     "Quillmoor Assistant - Main Menu" "$workdir/$2/quillmoor-assistant"; }
 load_bare() { measure "$1" --click 368 -54 "Bare Help" "Bare Main Menu" "$build/bench/bare_window" "$2"; }
 

@@ -4,7 +4,8 @@
 # SHA-256. The Windows Qt is made once by scripts/windows_qt.sh from Debian's own qt6-base source.
 #   build_windows.sh [BUILD_FOLDER [EXE]]   the build goes there (default build/windows/build), the
 #                                           .exe to EXE (default build/windows/quillmoor-assistant.exe)
-# QUILLMOOR_WINDOWS_TESTS=1 also builds the widget tests as Windows programs.
+# QUILLMOOR_WINDOWS_TESTS=1 also builds the widget tests as Windows programs, and
+# QUILLMOOR_WINDOWS_BENCHMARKS=1 the benchmarks' bare window, beside the .exe as bare_window.exe.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -31,8 +32,13 @@ cmake -S "$project_root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DQUILLMOOR_WERROR=ON \
     -DBUILD_TESTING="$([[ -n ${QUILLMOOR_WINDOWS_TESTS:-} ]] && echo ON || echo OFF)" \
+    -DQUILLMOOR_BENCHMARKS="$([[ -n ${QUILLMOOR_WINDOWS_BENCHMARKS:-} ]] && echo ON || echo OFF)" \
     -DQUILLMOOR_MAKE_ASSETS="$host/make_assets" \
     -DCMAKE_CXX_FLAGS="$maps" -DCMAKE_C_FLAGS="$maps" >/dev/null
 cmake --build "$build" -j "$jobs"
+if [[ -n ${QUILLMOOR_WINDOWS_BENCHMARKS:-} ]]; then
+    cmake --build "$build" --target bare_window -j "$jobs"
+    x86_64-w64-mingw32-strip -o "$(dirname "$exe")/bare_window.exe" "$build/bench/bare_window.exe"
+fi
 x86_64-w64-mingw32-strip -o "$exe" "$build/quillmoor-assistant.exe"
 echo "$exe: $(stat -c %s "$exe") bytes, SHA-256 $(sha256sum "$exe" | cut -d' ' -f1)"

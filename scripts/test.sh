@@ -61,15 +61,18 @@ run_suite() { # NAME BUILD_DIR CMAKE_OPTIONS...
     run_ctest "$name" --test-dir "$build" --output-on-failure -j "$jobs"
 }
 
-# The Windows executable, built twice in two folders, is tested under this machine's Wine, on this
-# machine's Debian only: its Qt is made from this release's own source.
+# The Windows executable, built twice in two folders (the first time with the widget suites built
+# as Windows programs), is tested under this machine's Wine, on this machine's Debian only: its Qt
+# is made from this release's own source.
 windows=()
 if [[ $where != --part ]]; then
     echo "=== the Windows executable"
-    bash "$project_root/scripts/build_windows.sh" "$build_root/windows/build" "$build_root/windows/quillmoor-assistant.exe"
+    QUILLMOOR_WINDOWS_TESTS=1 bash "$project_root/scripts/build_windows.sh" "$build_root/windows/build" \
+        "$build_root/windows/quillmoor-assistant.exe"
     bash "$project_root/scripts/build_windows.sh" "$build_root/windows/again" "$build_root/windows/again/quillmoor-assistant.exe"
     windows=(-DQUILLMOOR_WINDOWS_EXE="$build_root/windows/quillmoor-assistant.exe"
-        -DQUILLMOOR_WINDOWS_EXE_AGAIN="$build_root/windows/again/quillmoor-assistant.exe")
+        -DQUILLMOOR_WINDOWS_EXE_AGAIN="$build_root/windows/again/quillmoor-assistant.exe"
+        -DQUILLMOOR_WINDOWS_TESTS="$build_root/windows/build/tests")
 fi
 
 run_suite "tests" "$build_root/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${windows[@]}"

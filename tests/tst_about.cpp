@@ -69,7 +69,7 @@ void TestAbout::layout()
     QCOMPARE(fresh.windowTitle(), QString("Quillmoor Assistant - About Quillmoor"));
     QCOMPARE(fresh.size(), QSize(442, 216));
     QCOMPARE(fresh.minimumSize(), fresh.maximumSize());
-    QCOMPARE(fresh.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(keptOutOfTaskBar(&fresh));
     QVERIFY(!(fresh.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(fresh.findChild<QLabel*>("Label1")->autoFillBackground());
 }

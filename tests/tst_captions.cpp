@@ -25,6 +25,8 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A failure names the window, the control, the caption and both rectangles.
@@ -235,13 +237,16 @@ void TestCaptions::layoutsGrowTogetherWithATallerOrWiderFont()
     QCOMPARE(menu->centralWidget()->size(), QSize(qRound(418 * ratio), qRound(206 * ratio)));
     QCOMPARE(menu->findChild<QPushButton*>("Command3")->geometry(),
         QRect(qRound(8 * ratio), qRound(112 * ratio), qRound(81 * ratio), qRound(81 * ratio)));
-    // The title picture fills its label, keeping its proportions: a pixel short at most, across
-    // or down.
+    // The title picture fills its label one way, keeping its proportions, and is two pixels short
+    // at most the other way, where the label's rounded sides depart from those proportions.
     auto* picture = menu->findChild<QLabel*>("Image1");
     const QSize drawn = picture->pixmap().size();
     const QSize short_ = picture->size() - drawn;
-    const QString sizes = QString::number(drawn.width()) + " x " + QString::number(drawn.height());
-    QVERIFY2(short_.width() >= 0 && short_.height() >= 0 && short_.width() + short_.height() <= 1, qPrintable(sizes));
+    const QString sizes = QString::number(drawn.width()) + " x " + QString::number(drawn.height()) + " in "
+        + QString::number(picture->width()) + " x " + QString::number(picture->height());
+    QVERIFY2(short_.width() >= 0 && short_.height() >= 0 && std::min(short_.width(), short_.height()) == 0
+            && std::max(short_.width(), short_.height()) <= 2,
+        qPrintable(sizes));
     QCOMPARE(f.app.about.Show().size(), QSize(qRound(442 * ratio), qRound(216 * ratio)));
     QCOMPARE(f.app.quillmoorhelp.Show().size(), QSize(qRound(330 * ratio), qRound(393 * ratio)));
 }

@@ -178,7 +178,7 @@ void TestColourHelper::frameAndMenus()
     QCOMPARE(chooser_->minimumSize(), chooser_->maximumSize());
     const Qt::WindowFlags flags = chooser_->windowFlags();
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool); // kept out of the task bar
+    QVERIFY(keptOutOfTaskBar(chooser_));
     QVERIFY(!chooser_->windowIcon().isNull());
 
     const QList<QAction*> menus = chooser_->menuBar()->actions();

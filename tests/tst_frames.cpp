@@ -108,11 +108,8 @@ void TestFrames::everySideHasItsLine()
             const QRgb inside = box->palette().color(QPalette::Base).rgb();
             const QStringList missing
                 = sidesWithoutALine(picture, onDevice(box, box->rect(), ratio), background, inside);
-            QVERIFY2(missing.isEmpty(),
-                qPrintable(QStringLiteral("%1 %2 at %3: no line on the %4")
-                               .arg(window->objectName(), box->objectName())
-                               .arg(ratio)
-                               .arg(missing.join(", "))));
+            const QString where = window->objectName() + ' ' + box->objectName() + " at " + QString::number(ratio);
+            QVERIFY2(missing.isEmpty(), qPrintable(where + ": no line on the " + missing.join(", ")));
         }
         for (auto* frame : window->findChildren<CaptionedFrame*>()) {
             // The line runs half a caption down, through the caption, which covers it at its left
@@ -120,11 +117,9 @@ void TestFrames::everySideHasItsLine()
             const QRect framed = frame->rect().adjusted(0, frame->captionRect().height() / 2, 0, 0);
             const QStringList missing
                 = sidesWithoutALine(picture, onDevice(frame, framed, ratio), background, background);
-            QVERIFY2(missing.isEmpty(),
-                qPrintable(QStringLiteral("%1 %2 \"%3\" at %4: no line on the %5")
-                               .arg(window->objectName(), frame->objectName(), frame->title())
-                               .arg(ratio)
-                               .arg(missing.join(", "))));
+            const QString where = window->objectName() + ' ' + frame->objectName() + " \"" + frame->title() + "\" at "
+                + QString::number(ratio);
+            QVERIFY2(missing.isEmpty(), qPrintable(where + ": no line on the " + missing.join(", ")));
         }
     }
 }

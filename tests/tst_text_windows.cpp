@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -74,7 +75,7 @@ void TestTextWindows::helpLayout()
     QCOMPARE(fresh.windowTitle(), QString("Quillmoor Assistant - Quillmoor Help"));
     QCOMPARE(fresh.size(), QSize(330, 393));
     QCOMPARE(fresh.minimumSize(), fresh.maximumSize());
-    QCOMPARE(fresh.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(keptOutOfTaskBar(&fresh));
     QVERIFY(!(fresh.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(textBox(&fresh)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(textBox(&fresh)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -257,7 +258,9 @@ void TestTextWindows::defaultsWithoutFileFails()
     f_->app.mainmenu.Show().findChild<QPushButton*>("Command6")->click();
     QCOMPARE(f_->outside.failures.size(), std::size_t(1));
     QCOMPARE(f_->outside.failures[0].number(), 2);
-    QCOMPARE(QString::fromStdString(f_->outside.failures[0].subject()), f_->folder.filePath("defaults.txt"));
+    // The path as the system writes it: with backslashes on Windows.
+    QCOMPARE(QString::fromStdString(f_->outside.failures[0].subject()),
+        QDir::toNativeSeparators(f_->folder.filePath("defaults.txt")));
     QVERIFY(!f_->app.defaults.isLoaded());
 }
 

@@ -9,6 +9,7 @@
 #include "windows/main_menu/main_menu.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -117,7 +118,8 @@ void TestWindowSlots::failingLoadIsNeverShown()
     f_->app.mainmenu.window()->findChild<QPushButton*>("Command5")->click();
     QCOMPARE(f_->outside.failures.size(), std::size_t(1));
     QCOMPARE(f_->outside.failures[0].number(), 2);
-    QCOMPARE(QString::fromStdString(f_->outside.failures[0].subject()), f_->folder.filePath("helptext.txt"));
+    QCOMPARE(QString::fromStdString(f_->outside.failures[0].subject()),
+        QDir::toNativeSeparators(f_->folder.filePath("helptext.txt")));
     QVERIFY(!f_->app.quillmoorhelp.isLoaded());
     // No window of the class was ever drawn.
     for (QWidget* window : QApplication::topLevelWidgets())

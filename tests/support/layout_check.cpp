@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -29,6 +30,13 @@ QString captionOf(QWidget* control)
 }
 
 } // namespace
+
+bool keptOutOfTaskBar(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Tool
+        || (type == Qt::Window && window->windowHandle() && window->windowHandle()->transientParent());
+}
 
 QString accessibleName(QWidget* control)
 {

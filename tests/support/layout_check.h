@@ -23,5 +23,9 @@ struct ControlRow {
 // back round.
 void checkLayout(QWidget* window, const std::vector<ControlRow>& rows);
 
+// Whether a shown window is kept out of the task bar: a tool window (what Linux task bars leave
+// out), or a window owned by another (what Windows leaves out, with the ordinary title bar).
+bool keptOutOfTaskBar(const QWidget* window);
+
 // The accessible name a screen reader gives the control.
 QString accessibleName(QWidget* control);
