@@ -223,9 +223,17 @@ bool TestDesktops::startInKWin(bool withXWayland)
 
 quint64 TestDesktops::openColourHelperInGnome(quint64 menu)
 {
-    x11::activate(menu);
-    gnome_->keys({"space"});
-    return x11::waitForWindow(kHelper);
+    // Mutter may hand the keyboard to the main window a moment after it reports it active, and a
+    // key sent in between reaches no window: the key goes again until the colour helper is there.
+    // Space on "Color Helper" shows the one colour helper, however often it is pressed.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        x11::activate(menu);
+        waitUntil([&] { return x11::activeWindow() == menu; }, 10000);
+        gnome_->keys({"space"});
+        if (const quint64 helper = x11::waitForWindow(kHelper, 15000))
+            return helper;
+    }
+    return 0;
 }
 
 Shown TestDesktops::openColourHelperInKWin()
