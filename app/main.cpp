@@ -1,7 +1,10 @@
 // Quillmoor Assistant: a small companion beside the Quillmoor paint program.
 //
-// app/        process start, the window slots (Show, Hide, Unload), the one failure path and the
-//             outside world (assistant folder, starting programs, the web opener)
+// app/        process start, the command line, the platform, the window slots (Show, Hide,
+//             Unload), the one failure path and the outside world (assistant folder, starting
+//             programs, the web opener)
+// forms/      what every window is built from: the twips, the frames and controls, the captioned
+//             frame, the style's pixel grid and the task bar
 // windows/    one folder per window, each a class whose code reads like its layout table
 // textfile/   the item reader that fills the help and defaults boxes
 #include "app/assistant.h"

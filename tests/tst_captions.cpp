@@ -1,7 +1,7 @@
 // Every caption stays whole inside its control with the fonts that desktops really set: the
 // layouts grow with a taller font, so a wrapped caption keeps the lines it was drawn with.
-#include "app/captioned_frame.h"
-#include "app/twips.h"
+#include "forms/captioned_frame.h"
+#include "forms/twips.h"
 #include "support/assistant_fixture.h"
 #include "windows/about/about.h"
 #include "windows/colour_helper/colour_helper.h"

@@ -2,7 +2,7 @@
 // (QT_SCALE_FACTOR, set by CTest: 1.25, 1.5, 1.75 and 2), with the fonts desktops set: the lines
 // are looked for in the windows as Qt draws them in device pixels, at the outermost pixels of each
 // control, where a child's rounding or the style's pen can take a side away.
-#include "app/captioned_frame.h"
+#include "forms/captioned_frame.h"
 #include "support/assistant_fixture.h"
 #include "support/contrast.h"
 #include "windows/about/about.h"

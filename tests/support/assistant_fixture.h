@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/assistant.h"
-#include "app/twips.h"
 #include "fake_outside.h"
+#include "forms/twips.h"
 
 #include <QApplication>
 #include <QFont>

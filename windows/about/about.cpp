@@ -1,7 +1,7 @@
 #include "about.h"
 
 #include "app/assistant.h"
-#include "app/window_kinds.h"
+#include "forms/window_kinds.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

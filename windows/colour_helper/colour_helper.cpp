@@ -1,8 +1,8 @@
 #include "colour_helper.h"
 
 #include "app/assistant.h"
-#include "app/captioned_frame.h"
-#include "app/window_kinds.h"
+#include "forms/captioned_frame.h"
+#include "forms/window_kinds.h"
 #include "read_out.h"
 #include "swatch.h"
 #include "windows/help/help.h"

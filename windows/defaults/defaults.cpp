@@ -1,8 +1,8 @@
 #include "defaults.h"
 
 #include "app/assistant.h"
-#include "app/captioned_frame.h"
-#include "app/window_kinds.h"
+#include "forms/captioned_frame.h"
+#include "forms/window_kinds.h"
 #include "textfile/fill_text_from_file.h"
 
 #include <QGroupBox>

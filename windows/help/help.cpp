@@ -1,7 +1,7 @@
 #include "help.h"
 
 #include "app/assistant.h"
-#include "app/window_kinds.h"
+#include "forms/window_kinds.h"
 #include "textfile/fill_text_from_file.h"
 
 #include <QPlainTextEdit>

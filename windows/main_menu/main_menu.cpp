@@ -1,7 +1,7 @@
 #include "main_menu.h"
 
 #include "app/assistant.h"
-#include "app/window_kinds.h"
+#include "forms/window_kinds.h"
 #include "title_picture.h"
 #include "windows/about/about.h"
 #include "windows/colour_helper/colour_helper.h"

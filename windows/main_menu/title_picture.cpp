@@ -1,6 +1,6 @@
 #include "title_picture.h"
 
-#include "app/twips.h"
+#include "forms/twips.h"
 
 #include <QEvent>
 #include <QPixmap>
