@@ -1,8 +1,7 @@
 #include "platform.h"
 
-#include "windows_api.h"
-
-#include <windows.h>
+#include <QApplication>
+#include <QMessageBox>
 
 // On Windows there is one window system, always at hand: nothing to choose, nothing to check, and
 // the desktop frames every window itself.
@@ -25,9 +24,15 @@ std::optional<std::string> whyNoDisplay(const Choice&) { return std::nullopt; }
 
 void showAnswer(const std::string& text, bool wrong)
 {
-    // A program without a console has no terminal to answer on: the answer is a message box.
-    ::MessageBoxW(nullptr, windows::toWide(text).c_str(), L"Quillmoor Assistant",
-        MB_OK | (wrong ? MB_ICONWARNING : MB_ICONINFORMATION));
+    // A program without a console has no terminal to answer on: the answer is a message box, the
+    // same kind as the failure report's, whose text Ctrl+C copies.
+    int argc = 1;
+    char name[] = "quillmoor-assistant";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QMessageBox box(wrong ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Quillmoor Assistant"),
+        QString::fromStdString(text).trimmed(), QMessageBox::Ok);
+    box.exec();
 }
 
 } // namespace platform

@@ -44,7 +44,13 @@ Failure failure(unsigned long error, const std::string& path)
     // The system's texts end with a line break.
     while (!said.empty() && (said.back() == L'\n' || said.back() == L'\r' || said.back() == L' '))
         said.pop_back();
-    return Failure(int(error), toUtf8(said), nativePath(path));
+    // Some texts name the file in an insert ("%1 is not a valid Win32 application."): it is the
+    // file's own name, as Windows' own reports give it; the whole path follows in the report.
+    const std::string shown = nativePath(path);
+    const std::wstring name = toWide(shown.substr(shown.find_last_of('\\') + 1));
+    for (std::size_t at = said.find(L"%1"); at != std::wstring::npos; at = said.find(L"%1", at + name.size()))
+        said.replace(at, 2, name);
+    return Failure(int(error), toUtf8(said), shown);
 }
 
 } // namespace windows

@@ -24,12 +24,15 @@ cmake -S "$project_root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=O
 cmake --build "$host" --target make_assets -j "$jobs" >/dev/null
 
 # The same bytes from any folder and at any time: build paths mapped, no timestamps.
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$project_root" log -1 --format=%ct 2>/dev/null || echo 0)}
+# The last commit's time, or without git the time of the top CMakeLists.txt.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$project_root" log -1 --format=%ct 2>/dev/null || stat -c %Y "$project_root/CMakeLists.txt")}
 # Qt's resource compiler stamps each file with its time unless told one.
 export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 maps="-ffile-prefix-map=$project_root=. -ffile-prefix-map=$build=build"
+# Debian's Qt (6.8 on Debian 13) leaves the plugins' packages out unless asked: a static build needs
+# them, for its platform plugin and its style are linked into the .exe.
 cmake -S "$project_root" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
     -DCMAKE_BUILD_TYPE=Release -DQUILLMOOR_WERROR=ON \
     -DBUILD_TESTING="$([[ -n ${QUILLMOOR_WINDOWS_TESTS:-} ]] && echo ON || echo OFF)" \
     -DQUILLMOOR_BENCHMARKS="$([[ -n ${QUILLMOOR_WINDOWS_BENCHMARKS:-} ]] && echo ON || echo OFF)" \

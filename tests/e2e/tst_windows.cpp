@@ -81,9 +81,10 @@ public:
 
     quint64 start()
     {
-        wine_.start("wine", {exe()});
+        startWith({});
         return wine_.waitForStarted() ? x11::waitForWindow(kMain, 120000) : 0;
     }
+    void startWith(const QStringList& arguments) { wine_.start("wine", QStringList{exe()} + arguments); }
     int waitForExit(int timeoutMs = 30000)
     {
         wine_.waitForFinished(timeoutMs);
@@ -116,11 +117,14 @@ private slots:
     void cleanupTestCase();
     void oneFileWithItsIconAndVersion();
     void everyWindowOpensWithItsLayout();
-    void windowsOutOfTheTaskBarSaySo();
+    void framesAsTheLayoutsSay();
     void textFilesReadAsOnLinux_data();
     void textFilesReadAsOnLinux();
     void missingHelpFileReportsAndEnds();
+    void commandLineAnswersInAMessageBox_data();
+    void commandLineAnswersInAMessageBox();
     void paintProgramStartsMinimisedAndQuoted();
+    void notAProgramIsReportedInWindowsWords();
     void videoPageGoesToTheShell();
     void lastWindowGoneEnds();
 
@@ -212,29 +216,75 @@ void TestWindows::everyWindowOpensWithItsLayout()
     const struct {
         QPoint button;
         QString title;
-        QSize layout;
+        QSize layout; // below any menu bar
+        QList<QRect> buttons; // the one that has the keyboard first, first
+        bool firstHasFocus;
+        QList<QRect> framed;
     } windows[] = {
-        {mainButtons::kColorHelper, kHelper, {312, 249}},
-        {mainButtons::kAbout, kAbout, {442, 216}},
-        {mainButtons::kHelp, kHelp, {330, 393}},
-        {mainButtons::kDefaults, kDefaults, {465, 306}},
+        {mainButtons::kColorHelper, kHelper, {312, 249}, {}, false, frames::kHelper},
+        {mainButtons::kAbout, kAbout, {442, 216}, frames::kAboutButtons, false, frames::kAbout},
+        {mainButtons::kHelp, kHelp, {330, 393}, frames::kHelpButtons, false, frames::kHelp},
+        {mainButtons::kDefaults, kDefaults, {465, 306}, frames::kDefaultsButtons, true, frames::kDefaults},
     };
+    // Each window is closed before the next is opened: under openbox, Wine's owned windows stay
+    // above the main window, and a window the test brings to the front there by the window
+    // manager's own request is not given the keyboard by openbox when it opens.
     for (const auto& w : windows) {
-        x11::activate(menu);
         x11::clickAt(mainButton(menu, w.button));
         const quint64 shown = x11::waitForWindow(w.title, 60000);
         QVERIFY2(shown, qPrintable(w.title));
         const QRect client = x11::clientGeometry(shown);
         QVERIFY2(std::abs(client.width() - w.layout.width() * s) <= 1, qPrintable(w.title));
         QVERIFY2(client.height() >= qRound(w.layout.height() * s), qPrintable(w.title));
-        x11::screenshot().copy(client).save(
-            QStringLiteral(E2E_ARTIFACTS "/windows-%1.png").arg(w.title.section(' ', -1)));
+        // Every caption whole and every frame with its four lines; the button with the focus once
+        // Tab has moved it on, as in the main window.
+        const auto problemsIn = [&](const QList<QRect>& buttons, const QList<QRect>& framed) {
+            return [&, buttons, framed](const QImage& picture) {
+                const QRect now = x11::clientGeometry(shown);
+                const QPoint origin(now.left(), now.bottom() + 1 - qRound(w.layout.height() * s));
+                return looks::buttonsCut(picture, origin, buttons, s)
+                    + looks::framesWithoutALine(picture, origin, framed, s);
+            };
+        };
+        const Look look
+            = lookUntilRight(x11::screenshot, problemsIn(w.firstHasFocus ? w.buttons.mid(1) : w.buttons, w.framed));
+        look.picture.copy(x11::clientGeometry(shown))
+            .save(QStringLiteral(E2E_ARTIFACTS "/windows-%1.png").arg(w.title.section(' ', -1)));
+        QVERIFY2(look.problems.isEmpty(), qPrintable(w.title + ": " + look.problems.join(", ")));
+        if (w.firstHasFocus) {
+            x11::key({"Tab"});
+            const Look first = lookUntilRight(x11::screenshot, problemsIn(w.buttons.mid(0, 1), {}));
+            QVERIFY2(first.problems.isEmpty(), qPrintable(w.title + ": " + first.problems.join(", ")));
+        }
+        x11::closeFromTitleBar(shown);
+        QVERIFY2(x11::waitForNoWindow(w.title, 30000), qPrintable(w.title + " did not close"));
     }
 }
 
+// What a window asks its window manager for: Wine gives a window's frame buttons on X as the
+// functions and decorations of _MOTIF_WM_HINTS (flags, functions, decorations, ...).
+struct FrameHints {
+    bool maximise = false;
+    bool resize = false;
+};
+
+FrameHints frameHints(quint64 window)
+{
+    const QStringList values = x11::property(window, "_MOTIF_WM_HINTS").section('=', 1).split(',');
+    if (values.size() < 3)
+        return {};
+    const uint functions = values[1].trimmed().toUInt(nullptr, 0);
+    const uint decorations = values[2].trimmed().toUInt(nullptr, 0);
+    constexpr uint kFunctionResize = 0x2, kFunctionMaximise = 0x10, kDecorationResize = 0x4, kDecorationMaximise = 0x40;
+    return {(functions & kFunctionMaximise) && (decorations & kDecorationMaximise),
+        (functions & kFunctionResize) && (decorations & kDecorationResize)};
+}
+
 // The colour helper, the help and About have no task-bar button: owned windows, which Wine marks
-// _NET_WM_STATE_SKIP_TASKBAR on X; the main window and Form1 have one.
-void TestWindows::windowsOutOfTheTaskBarSaySo()
+// _NET_WM_STATE_SKIP_TASKBAR on X; the main window and Form1 have one. The fixed frames have no
+// maximise box and no resizing border, which the window manager then does not offer; the sizable
+// Form1 has both.
+void TestWindows::framesAsTheLayoutsSay()
 {
     ExeRun run(prefix(), opened());
     const quint64 menu = run.start();
@@ -243,22 +293,33 @@ void TestWindows::windowsOutOfTheTaskBarSaySo()
         QPoint button;
         QString title;
         bool inTaskBar;
+        bool sizable;
     } windows[] = {
-        {mainButtons::kColorHelper, kHelper, false},
-        {mainButtons::kAbout, kAbout, false},
-        {mainButtons::kHelp, kHelp, false},
-        {mainButtons::kDefaults, kDefaults, true},
+        {{}, kMain, true, false},
+        {mainButtons::kColorHelper, kHelper, false, false},
+        {mainButtons::kAbout, kAbout, false, false},
+        {mainButtons::kHelp, kHelp, false, false},
+        {mainButtons::kDefaults, kDefaults, true, true},
     };
-    QVERIFY(!x11::property(menu, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
     for (const auto& w : windows) {
-        x11::activate(menu);
-        x11::clickAt(mainButton(menu, w.button));
-        const quint64 shown = x11::waitForWindow(w.title, 60000);
+        quint64 shown = menu;
+        if (w.title != kMain) {
+            x11::activate(menu);
+            x11::clickAt(mainButton(menu, w.button));
+            shown = x11::waitForWindow(w.title, 60000);
+        }
         QVERIFY2(shown, qPrintable(w.title));
         QVERIFY2(
             waitUntil(
                 [&] { return x11::property(shown, "_NET_WM_STATE").contains("SKIP_TASKBAR") != w.inTaskBar; }, 10000),
             qPrintable(w.title + ": " + x11::property(shown, "_NET_WM_STATE")));
+        const FrameHints hints = frameHints(shown);
+        QVERIFY2(hints.maximise == w.sizable && hints.resize == w.sizable,
+            qPrintable(w.title + ": " + x11::property(shown, "_MOTIF_WM_HINTS")));
+        const QString offered = x11::property(shown, "_NET_WM_ALLOWED_ACTIONS");
+        QVERIFY2(offered.contains("_NET_WM_ACTION_MAXIMIZE") == w.sizable
+                && offered.contains("_NET_WM_ACTION_RESIZE") == w.sizable,
+            qPrintable(w.title + ": " + offered));
     }
 }
 
@@ -292,6 +353,25 @@ void TestWindows::textFilesReadAsOnLinux()
     QVERIFY2(waitUntil([&] { return copied() == shown; }, 20000), qPrintable("the help box holds " + copied()));
 }
 
+namespace {
+
+// Whether the message box titled "Quillmoor Assistant" says what is expected, read with Ctrl+C,
+// which copies a message box's text; nothing when it does, and it is then dismissed with Return.
+QString boxSaysOrWhy(const QRegularExpression& expected)
+{
+    const quint64 box = x11::waitForWindow(kReport, 60000);
+    if (!box)
+        return "no message box";
+    x11::activate(box);
+    x11::key({"ctrl+c"});
+    if (!waitUntil([&] { return expected.match(x11::clipboardText()).hasMatch(); }, 20000))
+        return "the message box says " + x11::clipboardText();
+    x11::key({"Return"});
+    return {};
+}
+
+} // namespace
+
 // Without its help file the assistant says so in Windows' words, with the path in Windows' form,
 // and ends with status 1 once the report is dismissed.
 void TestWindows::missingHelpFileReportsAndEnds()
@@ -301,19 +381,42 @@ void TestWindows::missingHelpFileReportsAndEnds()
     const quint64 menu = run.start();
     QVERIFY(menu);
     x11::clickAt(mainButton(menu, mainButtons::kHelp));
-    const quint64 box = x11::waitForWindow(kReport, 60000);
-    QVERIFY2(box, "no failure report");
-    x11::activate(box);
-    // A message box copies its text on Ctrl+C.
     // Error 2 in the system's words: Windows' "The system cannot find the file specified.", Wine's
     // "File not found.".
-    const QRegularExpression expected("Failure 2: (The system cannot find the file specified|File not found)\\.: \""
-        + QRegularExpression::escape(run.windowsPlace() + "\\helptext.txt") + "\"");
-    x11::key({"ctrl+c"});
-    QVERIFY2(waitUntil([&] { return expected.match(x11::clipboardText()).hasMatch(); }, 20000),
-        qPrintable("the report says " + x11::clipboardText()));
-    x11::key({"Return"});
+    const QString why
+        = boxSaysOrWhy(QRegularExpression("Failure 2: (The system cannot find the file specified|File not found)\\.: \""
+            + QRegularExpression::escape(run.windowsPlace() + "\\helptext.txt") + "\""));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(run.waitForExit(), 1);
+}
+
+// A Windows program has no console: --help and --version answer in a message box, and so does a
+// wrong command line, before any window opens; the status is 0 for an answer and 2 for a wrong
+// command line.
+void TestWindows::commandLineAnswersInAMessageBox_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("status");
+    QTest::newRow("--help") << QStringList{"--help"}
+                            << "Usage: .*quillmoor-assistant\\.exe \\[options\\]\\n.*paint program.*--version" << 0;
+    QTest::newRow("--version") << QStringList{"--version"} << "\\nquillmoor-assistant \\d+\\.\\d+" << 0;
+    QTest::newRow("a file") << QStringList{"picture.qpm"}
+                            << "takes no arguments, but was given \"picture\\.qpm\"\\. Try --help\\." << 2;
+    QTest::newRow("an unknown option") << QStringList{"--frobnicate"} << "Unknown option 'frobnicate'\\." << 2;
+}
+
+void TestWindows::commandLineAnswersInAMessageBox()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, answer);
+    QFETCH(int, status);
+    ExeRun run(prefix(), opened());
+    run.startWith(arguments);
+    const QString why = boxSaysOrWhy(QRegularExpression(answer, QRegularExpression::DotMatchesEverythingOption));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QVERIFY2(x11::windowsTitled(kMain).isEmpty(), "the main window opened");
+    QCOMPARE(run.waitForExit(), status);
 }
 
 // "Launch Quillmoor" starts the stand-in minimised (nCmdShow 2), in the assistant's folder, with its
@@ -336,6 +439,26 @@ void TestWindows::paintProgramStartsMinimisedAndQuoted()
     if (standIn)
         QVERIFY2(waitUntil([&] { return x11::property(standIn, "WM_STATE").contains("Iconic"); }, 10000),
             qPrintable(x11::property(standIn, "WM_STATE")));
+}
+
+// A paint program that Windows cannot run is reported in Windows' words, error 193 naming the
+// file, with its whole path; the end follows with status 1. (A 16-bit program gives 193 on 64-bit
+// Windows, but Wine runs it, as 32-bit Windows does: bytes that are no program at all stand for it.)
+void TestWindows::notAProgramIsReportedInWindowsWords()
+{
+    ExeRun run(prefix(), opened());
+    writeFile(run.place() + "/Quillmoor V1s.exe", "Quillmoor V1s, a picture\r\n");
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    x11::clickAt(mainButton(menu, mainButtons::kLaunch));
+    // Windows' "%1 is not a valid Win32 application.", Wine's "Bad EXE format for %1.".
+    const QString why = boxSaysOrWhy(QRegularExpression(
+        "Failure 193: (Quillmoor V1s\\.exe is not a valid Win32 application|Bad EXE format for Quillmoor V1s\\.exe)"
+        "\\.: \""
+        + QRegularExpression::escape(run.windowsPlace() + "\\Quillmoor V1s.exe") + "\""));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(run.waitForExit(), 1);
+    QVERIFY(!QFile::exists(run.place() + "/standin.log"));
 }
 
 // The video page is handed to the shell: under Wine, winebrowser hands it to xdg-open.
