@@ -16,6 +16,10 @@ bool isWhole(qreal value) { return std::abs(value - std::round(value)) < 1e-6; }
 
 PixelGridStyle::PixelGridStyle(const QString& baseStyle)
     : QProxyStyle(baseStyle)
+    // Qt's Windows styles draw frames through the system's theme, which maps the rectangle to the
+    // screen's pixels itself: given one already in device pixels, it scales and moves it again.
+    , themeDrawsFrames_(baseStyle.compare(QStringLiteral("windowsvista"), Qt::CaseInsensitive) == 0
+          || baseStyle.compare(QStringLiteral("windows11"), Qt::CaseInsensitive) == 0)
 {
 }
 
@@ -34,7 +38,8 @@ void PixelGridStyle::drawPrimitive(
     const int thickness = std::max(1, int(std::floor(toDevice.m11() + 1e-6)));
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
     const bool framed = element == PE_Frame || element == PE_FrameGroupBox;
-    if (!framed || !frame || (!betweenPixels && thickness == 1) || toDevice.type() > QTransform::TxScale) {
+    if (!framed || !frame || themeDrawsFrames_ || (!betweenPixels && thickness == 1)
+        || toDevice.type() > QTransform::TxScale) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }

@@ -14,7 +14,8 @@
 // the box's viewport, rounded to its own pixels, paints over it. The line is cut away, on one
 // side or another, depending on where each box falls. At every scale but 1 this style draws a
 // frame in device pixels, on the outermost pixels of the control as Qt scales it, so every side
-// stays.
+// stays. Qt's Windows styles are left to draw their frames themselves: the system's theme draws
+// them in the screen's own pixels.
 //
 // The style's lines are one device pixel wide at every scale. At 200 % the frame is drawn as wide
 // as one logical pixel, two device pixels, as everything else is: a compositor that shows a 200 %
@@ -35,4 +36,7 @@ public:
         const QWidget* widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
         QStyleHintReturn* returnData = nullptr) const override;
+
+private:
+    bool themeDrawsFrames_;
 };
