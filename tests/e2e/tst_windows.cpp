@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 using namespace titles;
 
@@ -116,6 +117,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void oneFileWithItsIconAndVersion();
+    void everyWindowOpensWithItsLayout_data();
     void everyWindowOpensWithItsLayout();
     void framesAsTheLayoutsSay();
     void textFilesReadAsOnLinux_data();
@@ -189,15 +191,53 @@ void TestWindows::oneFileWithItsIconAndVersion()
     QVERIFY(!icons.isEmpty());
 }
 
+namespace {
+
+// The display's resolution in the suite's prefix, as Windows scales a display (96 dots per inch
+// at 100 %, 144 at 150 %); the prefix's server is ended so that the next program reads it.
+void setDisplayDpi(const QString& prefix, int dpi)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("WINEPREFIX", prefix);
+    environment.insert("WINEDEBUG", "-all");
+    for (const QStringList& command : {QStringList{"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
+                                           "LogPixels", "/t", "REG_DWORD", "/d", QString::number(dpi), "/f"},
+             QStringList{"wineserver", "-k"}, QStringList{"wineserver", "-w"}}) {
+        QProcess step;
+        step.setProcessEnvironment(environment);
+        step.start(command.first(), command.mid(1));
+        step.waitForFinished(60000);
+    }
+}
+
+} // namespace
+
+void TestWindows::everyWindowOpensWithItsLayout_data()
+{
+    QTest::addColumn<int>("dpi");
+    // 100 %, and the two scales Windows offers most: 150 % and 200 %.
+    for (const int dpi : {96, 144, 192})
+        QTest::addRow("%d %%", dpi * 100 / 96) << dpi;
+}
+
 void TestWindows::everyWindowOpensWithItsLayout()
 {
+    QFETCH(int, dpi);
+    setDisplayDpi(prefix(), dpi);
+    const struct AtEnd {
+        std::function<void()> run;
+        ~AtEnd() { run(); }
+    } backTo96{[&] { setDisplayDpi(prefix(), 96); }};
+    const QString tag = QString::number(dpi * 100 / 96);
     ExeRun run(prefix(), opened());
     const quint64 menu = run.start();
     QVERIFY2(menu, "the main window did not appear under Wine");
     // Tahoma at 8 points, the dialog font under Wine: a 13-pixel line, and an average letter a
-    // little wider than the drawn-for one, which grows the layouts by some 6 %.
+    // little wider than the drawn-for one, which grows the layouts by some 6 %; times the
+    // display's scale.
     const double s = scaleOf(menu);
-    QVERIFY2(s >= 1.0 && s < 1.1, qPrintable(QString::number(s)));
+    const double display = dpi / 96.0;
+    QVERIFY2(s >= display - 0.01 && s < display * 1.1, qPrintable(QString::number(s)));
     // The Windows style draws the focus as a dotted frame just inside the button, where a cut
     // caption would show: the button with the focus is looked at once Tab has moved it on.
     const QRect focused = frames::kMainButtons.first();
@@ -207,7 +247,7 @@ void TestWindows::everyWindowOpensWithItsLayout()
         };
     };
     const Look main = lookUntilRight(x11::screenshot, cutIn(frames::kMainButtons.mid(1)));
-    main.picture.copy(x11::clientGeometry(menu)).save(E2E_ARTIFACTS "/windows-main.png");
+    main.picture.copy(x11::clientGeometry(menu)).save(QStringLiteral(E2E_ARTIFACTS "/windows-%1-main.png").arg(tag));
     QVERIFY2(main.problems.isEmpty(), qPrintable("captions cut: " + main.problems.join(", ")));
     x11::activate(menu);
     x11::key({"Tab"});
@@ -234,22 +274,30 @@ void TestWindows::everyWindowOpensWithItsLayout()
         const quint64 shown = x11::waitForWindow(w.title, 60000);
         QVERIFY2(shown, qPrintable(w.title));
         const QRect client = x11::clientGeometry(shown);
-        QVERIFY2(std::abs(client.width() - w.layout.width() * s) <= 1, qPrintable(w.title));
-        QVERIFY2(client.height() >= qRound(w.layout.height() * s), qPrintable(w.title));
+        const QString size = QStringLiteral("%1: %2 x %3 at a scale of %4")
+                                 .arg(w.title)
+                                 .arg(client.width())
+                                 .arg(client.height())
+                                 .arg(s);
+        QVERIFY2(std::abs(client.width() - w.layout.width() * s) <= 1 + display, qPrintable(size));
+        // Each length is rounded to a logical pixel before the display's scale multiplies it.
+        QVERIFY2(client.height() >= qRound(w.layout.height() * s) - display, qPrintable(size));
         // Every caption whole and every frame with its four lines; the button with the focus once
-        // Tab has moved it on, as in the main window.
+        // Tab has moved it on, as in the main window. A captioned frame's line runs through its
+        // caption, which the theme puts up to a few device pixels off the layout's half line as
+        // the display's scale grows.
         const auto problemsIn = [&](const QList<QRect>& buttons, const QList<QRect>& framed) {
             return [&, buttons, framed](const QImage& picture) {
                 const QRect now = x11::clientGeometry(shown);
                 const QPoint origin(now.left(), now.bottom() + 1 - qRound(w.layout.height() * s));
                 return looks::buttonsCut(picture, origin, buttons, s)
-                    + looks::framesWithoutALine(picture, origin, framed, s);
+                    + looks::framesWithoutALine(picture, origin, framed, s, 2 + int(2 * s));
             };
         };
         const Look look
             = lookUntilRight(x11::screenshot, problemsIn(w.firstHasFocus ? w.buttons.mid(1) : w.buttons, w.framed));
         look.picture.copy(x11::clientGeometry(shown))
-            .save(QStringLiteral(E2E_ARTIFACTS "/windows-%1.png").arg(w.title.section(' ', -1)));
+            .save(QStringLiteral(E2E_ARTIFACTS "/windows-%1-%2.png").arg(tag, w.title.section(' ', -1)));
         QVERIFY2(look.problems.isEmpty(), qPrintable(w.title + ": " + look.problems.join(", ")));
         if (w.firstHasFocus) {
             x11::key({"Tab"});

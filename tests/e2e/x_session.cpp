@@ -135,12 +135,13 @@ QStringList buttonsCut(const QImage& picture, QPoint layoutOrigin, const QList<Q
     return cut;
 }
 
-QStringList framesWithoutALine(const QImage& picture, QPoint layoutOrigin, const QList<QRect>& framed, double scale)
+QStringList framesWithoutALine(
+    const QImage& picture, QPoint layoutOrigin, const QList<QRect>& framed, double scale, int band)
 {
     QStringList missing;
     for (const QRect& frame : framed)
-        for (const QString& side :
-            sidesWithoutALine(picture, atScale(frame, scale).translated(layoutOrigin), 2 + int(scale)))
+        for (const QString& side : sidesWithoutALine(
+                 picture, atScale(frame, scale).translated(layoutOrigin), band > 0 ? band : 2 + int(scale)))
             missing << QStringLiteral("%1 of %2,%3").arg(side).arg(frame.x()).arg(frame.y());
     return missing;
 }

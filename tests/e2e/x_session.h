@@ -82,7 +82,10 @@ QStringList buttonsCut(const QImage& picture, QPoint layoutOrigin, const QList<Q
 
 // For each of these rectangles of a layout drawn at this scale (device pixels to a layout pixel)
 // at this place of the picture, the sides with no line: "left of 16,8", and so on.
-QStringList framesWithoutALine(const QImage& picture, QPoint layoutOrigin, const QList<QRect>& framed, double scale);
+// A line counts within BAND device pixels of where the layout puts it (2 + the whole scale unless
+// given).
+QStringList framesWithoutALine(
+    const QImage& picture, QPoint layoutOrigin, const QList<QRect>& framed, double scale, int band = 0);
 
 // The widest blur at the picture's edges in this rectangle: the longest run, across an edge, of
 // pixels that are none of the source's colours. 0 where every pixel is one of its own.
