@@ -86,6 +86,12 @@ public:
         return wine_.waitForStarted() ? x11::waitForWindow(kMain, 120000) : 0;
     }
     void startWith(const QStringList& arguments) { wine_.start("wine", QStringList{exe()} + arguments); }
+    // Started by its Windows path, as Explorer would start it.
+    quint64 startAs(const QString& windowsPath)
+    {
+        wine_.start("wine", {windowsPath});
+        return wine_.waitForStarted() ? x11::waitForWindow(kMain, 120000) : 0;
+    }
     int waitForExit(int timeoutMs = 30000)
     {
         wine_.waitForFinished(timeoutMs);
@@ -126,6 +132,7 @@ private slots:
     void commandLineAnswersInAMessageBox_data();
     void commandLineAnswersInAMessageBox();
     void paintProgramStartsMinimisedAndQuoted();
+    void driveRootAsTheAssistantFolder();
     void notAProgramIsReportedInWindowsWords();
     void videoPageGoesToTheShell();
     void lastWindowGoneEnds();
@@ -487,6 +494,38 @@ void TestWindows::paintProgramStartsMinimisedAndQuoted()
     if (standIn)
         QVERIFY2(waitUntil([&] { return x11::property(standIn, "WM_STATE").contains("Iconic"); }, 10000),
             qPrintable(x11::property(standIn, "WM_STATE")));
+}
+
+// Copied to the root of a drive, the assistant's folder is "Q:\\", separator and all: the help file
+// is read from there, and the paint program is started from there, in it, its name joined after
+// the separator (two in a row, which Windows takes as one).
+void TestWindows::driveRootAsTheAssistantFolder()
+{
+    ExeRun run(prefix(), opened());
+    const QString drive = prefix() + "/dosdevices/q:";
+    QFile::remove(drive);
+    QVERIFY(QFile::link(run.place(), drive));
+    const struct AtEnd {
+        QString link;
+        ~AtEnd() { QFile::remove(link); }
+    } unmapped{drive};
+    const quint64 menu = run.startAs("Q:\\quillmoor-assistant.exe");
+    QVERIFY2(menu, "the main window did not appear under Wine");
+    x11::clickAt(mainButton(menu, mainButtons::kHelp));
+    const quint64 help = x11::waitForWindow(kHelp, 60000);
+    QVERIFY(help);
+    x11::activate(help);
+    x11::key({"ctrl+a", "ctrl+c"});
+    const auto copied = [] { return x11::clipboardText().remove('\r'); };
+    QVERIFY2(waitUntil([&] { return copied() == "Welcome to Quillmoor\nBrushes\npens\n"; }, 20000),
+        qPrintable("the help box holds " + copied()));
+    x11::closeFromTitleBar(help);
+    QVERIFY(x11::waitForNoWindow(kHelp, 30000));
+    x11::clickAt(mainButton(menu, mainButtons::kLaunch));
+    QVERIFY(waitUntil([&] { return readFile(run.place() + "/standin.log").contains("nCmdShow="); }, 60000));
+    const QStringList log = readFile(run.place() + "/standin.log").split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(log.contains("command line=\"Q:\\\\Quillmoor V1s.exe\""), qPrintable(log.join(" | ")));
+    QVERIFY2(log.contains("folder=Q:\\"), qPrintable(log.join(" | ")));
 }
 
 // A paint program that Windows cannot run is reported in Windows' words, error 193 naming the
