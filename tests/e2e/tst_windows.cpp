@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace titles;
 
@@ -112,6 +113,22 @@ QPoint mainButton(quint64 menu, QPoint button)
 {
     const double s = scaleOf(menu);
     return x11::onScreen(menu, qRound(206 * s), QPoint(qRound(button.x() * s), qRound(button.y() * s)));
+}
+
+// Opens the help window from the main window and gives what its box holds, copied out through
+// the clipboard, once it is the expected text or the wait is over; nothing when no help window
+// opened. Windows' clipboard holds CR LF line ends; Wine hands them on as they are, or as LF.
+std::optional<QString> helpBoxText(quint64 menu, const QString& expected, quint64* help)
+{
+    x11::clickAt(mainButton(menu, mainButtons::kHelp));
+    *help = x11::waitForWindow(kHelp, 60000);
+    if (!*help)
+        return std::nullopt;
+    x11::activate(*help);
+    x11::key({"ctrl+a", "ctrl+c"});
+    const auto copied = [] { return x11::clipboardText().remove('\r'); };
+    waitUntil([&] { return copied() == expected; }, 20000);
+    return copied();
 }
 
 } // namespace
@@ -398,14 +415,10 @@ void TestWindows::textFilesReadAsOnLinux()
     writeFile(run.place() + "/helptext.txt", file);
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(mainButton(menu, mainButtons::kHelp));
-    const quint64 help = x11::waitForWindow(kHelp, 60000);
-    QVERIFY(help);
-    x11::activate(help);
-    x11::key({"ctrl+a", "ctrl+c"});
-    // Windows' clipboard holds CR LF line ends; Wine hands them on as they are, or as LF.
-    const auto copied = [] { return x11::clipboardText().remove('\r'); };
-    QVERIFY2(waitUntil([&] { return copied() == shown; }, 20000), qPrintable("the help box holds " + copied()));
+    quint64 help = 0;
+    const std::optional<QString> held = helpBoxText(menu, shown, &help);
+    QVERIFY2(held, "the help window did not open");
+    QCOMPARE(*held, shown);
 }
 
 namespace {
@@ -511,14 +524,11 @@ void TestWindows::driveRootAsTheAssistantFolder()
     } unmapped{drive};
     const quint64 menu = run.startAs("Q:\\quillmoor-assistant.exe");
     QVERIFY2(menu, "the main window did not appear under Wine");
-    x11::clickAt(mainButton(menu, mainButtons::kHelp));
-    const quint64 help = x11::waitForWindow(kHelp, 60000);
-    QVERIFY(help);
-    x11::activate(help);
-    x11::key({"ctrl+a", "ctrl+c"});
-    const auto copied = [] { return x11::clipboardText().remove('\r'); };
-    QVERIFY2(waitUntil([&] { return copied() == "Welcome to Quillmoor\nBrushes\npens\n"; }, 20000),
-        qPrintable("the help box holds " + copied()));
+    quint64 help = 0;
+    const QString shown = "Welcome to Quillmoor\nBrushes\npens\n";
+    const std::optional<QString> held = helpBoxText(menu, shown, &help);
+    QVERIFY2(held, "the help window did not open");
+    QCOMPARE(*held, shown);
     x11::closeFromTitleBar(help);
     QVERIFY(x11::waitForNoWindow(kHelp, 30000));
     x11::clickAt(mainButton(menu, mainButtons::kLaunch));
