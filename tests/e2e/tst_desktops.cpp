@@ -158,7 +158,7 @@ private:
     // A fresh KWin with the assistant started in it; whether its main window came.
     bool startInKWin(bool withXWayland = false);
     // From the main window, opens the colour helper, as its focused first button does.
-    quint64 openColourHelperInGnome(quint64 menu);
+    quint64 openColourHelperInGnome(quint64& menu);
     Shown openColourHelperInKWin();
 
     std::unique_ptr<desktop::Gnome> gnome_;
@@ -221,17 +221,30 @@ bool TestDesktops::startInKWin(bool withXWayland)
     return true;
 }
 
-quint64 TestDesktops::openColourHelperInGnome(quint64 menu)
+quint64 TestDesktops::openColourHelperInGnome(quint64& menu)
 {
     // Mutter may hand the keyboard to the main window a moment after it reports it active, and a
     // key sent in between reaches no window: the key goes again until the colour helper is there.
-    // Space on "Color Helper" shows the one colour helper, however often it is pressed.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        x11::activate(menu);
-        waitUntil([&] { return x11::activeWindow() == menu; }, 10000);
-        gnome_->keys({"space"});
-        if (const quint64 helper = x11::waitForWindow(kHelper, 15000))
-            return helper;
+    // Space on "Color Helper" shows the one colour helper, however often it is pressed. Now and
+    // then, on a busy machine, a freshly started shell passes on none of the keys sent through its
+    // remote desktop service, while the next shell does: the shell and the assistant are then
+    // started once more.
+    for (int shell = 0; shell < 2; ++shell) {
+        if (shell > 0) {
+            qWarning("GNOME Shell passed on no key to the main window; once more in a new shell");
+            run_.reset();
+            gnome_.reset();
+            menu = startInGnome();
+            if (!menu)
+                return 0;
+        }
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            x11::activate(menu);
+            waitUntil([&] { return x11::activeWindow() == menu; }, 10000);
+            gnome_->keys({"space"});
+            if (const quint64 helper = x11::waitForWindow(kHelper, 15000))
+                return helper;
+        }
     }
     return 0;
 }
@@ -278,7 +291,7 @@ void TestDesktops::gnomeFramesEveryWindowOnXWayland()
 // The red bar has the focus: End takes it to 255, and the swatch is red; Left takes one away.
 void TestDesktops::gnomeColourHelperFromTheKeyboard()
 {
-    const quint64 menu = startInGnome();
+    quint64 menu = startInGnome();
     QVERIFY(menu);
     const quint64 helper = openColourHelperInGnome(menu);
     QVERIFY(helper);
@@ -293,7 +306,7 @@ void TestDesktops::gnomeColourHelperFromTheKeyboard()
 // ends with status 0.
 void TestDesktops::gnomeQuitRuleEndsWithStatusZero()
 {
-    const quint64 menu = startInGnome();
+    quint64 menu = startInGnome();
     QVERIFY(menu);
     QVERIFY(openColourHelperInGnome(menu));
     x11::activate(menu);
