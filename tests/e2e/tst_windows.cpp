@@ -33,6 +33,15 @@ QString readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// This machine's environment, with Wine's programs in this prefix and Wine's own log quiet.
+QProcessEnvironment inPrefix(const QString& prefix)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("WINEPREFIX", prefix);
+    environment.insert("WINEDEBUG", "-all");
+    return environment;
+}
+
 // The .exe in a fresh folder of its own (its name with a blank, as a user's folders have), with its
 // two text files, a Windows stand-in for the paint program and a decoy named as the path's first
 // word would be, started with wine in the suite's prefix.
@@ -47,9 +56,7 @@ public:
         writeFile(place_ + "/defaults.txt", "3\r\n1\r\n");
         QFile::copy(QStringLiteral(WINDOWS_STAND_IN), place_ + "/Quillmoor V1s.exe");
         QFile::copy(QStringLiteral(WINDOWS_STAND_IN), place_ + "/Quillmoor.exe");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("WINEPREFIX", prefix);
-        environment.insert("WINEDEBUG", "-all");
+        QProcessEnvironment environment = inPrefix(prefix);
         // Wine hands a web address to winebrowser, which hands it to xdg-open: this one notes it.
         environment.insert("PATH", QFileInfo(opened).path() + ':' + environment.value("PATH"));
         wine_.setProcessEnvironment(environment);
@@ -168,10 +175,7 @@ void TestWindows::initTestCase()
     QFile(home_.filePath("tools/xdg-open")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     // One prefix for the suite: making one takes Wine a while.
     QProcess boot;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("WINEPREFIX", prefix());
-    environment.insert("WINEDEBUG", "-all");
-    boot.setProcessEnvironment(environment);
+    boot.setProcessEnvironment(inPrefix(prefix()));
     boot.start("wineboot", {"-i"});
     QVERIFY(boot.waitForFinished(240000));
     // Windows' dialog font, Tahoma, from fonts-wine. Debian's Wine lists the fonts of its own data
@@ -187,9 +191,7 @@ void TestWindows::initTestCase()
 void TestWindows::cleanupTestCase()
 {
     QProcess end;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("WINEPREFIX", prefix());
-    end.setProcessEnvironment(environment);
+    end.setProcessEnvironment(inPrefix(prefix()));
     end.start("wineserver", {"-k"});
     end.waitForFinished(60000);
 }
@@ -221,9 +223,7 @@ namespace {
 // at 100 %, 144 at 150 %); the prefix's server is ended so that the next program reads it.
 void setDisplayDpi(const QString& prefix, int dpi)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("WINEPREFIX", prefix);
-    environment.insert("WINEDEBUG", "-all");
+    const QProcessEnvironment environment = inPrefix(prefix);
     for (const QStringList& command : {QStringList{"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
                                            "LogPixels", "/t", "REG_DWORD", "/d", QString::number(dpi), "/f"},
              QStringList{"wineserver", "-k"}, QStringList{"wineserver", "-w"}}) {
