@@ -10,8 +10,15 @@
 # needs and stop (scripts/test.sh and scripts/benchmark.sh do), then for real. It runs in the
 # project's folder.
 #   other_debian.sh COMMAND [ARGS...]      e.g. other_debian.sh bash scripts/test.sh --here
+#   other_debian.sh --install COMMAND ...  only the first, to have the root ready for a later run
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+only_install=
+if [[ ${1:-} == --install ]]; then
+    only_install=1
+    shift
+fi
 
 this=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 case $this in
@@ -75,6 +82,7 @@ bind "$project_root" "$root$project_root"
 in_root=(env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb LANG=C.UTF-8 CI="${CI:-}"
     QUILLMOOR_BUILD_SUFFIX="$other")
 chroot "$root" "${in_root[@]}" QUILLMOOR_ONLY_INSTALL=1 bash -c 'cd "$0" && exec "$@"' "$project_root" "$@"
+[[ -n $only_install ]] && exit 0
 status=0
 unshare --net -- bash -c 'ip link set lo up && exec chroot "$@"' _ "$root" "${in_root[@]}" \
     bash -c 'cd "$0" && exec "$@"' "$project_root" "$@" || status=$?

@@ -22,6 +22,11 @@ both | --here | --part) ;;
 esac
 
 enable_i386
+# What the Windows build and the other Debian's root need on this machine is installed here too,
+# once, so that nothing calls apt while the root is made in the background.
+whole_run=()
+[[ $where != --part ]] && whole_run=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+    binutils-mingw-w64-x86-64 qt6-base-dev-tools dpkg-dev debootstrap iproute2 debian-archive-keyring)
 # Debian 13's plasma-integration brings KDE's platform theme for Qt 6; Debian 12's is for Qt 5 only.
 kde_theme=()
 [[ $(. /etc/os-release && echo "${VERSION_ID:-0}") -ge 13 ]] && kde_theme=(plasma-integration)
@@ -35,14 +40,22 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages
     wine wine64 wine32:i386 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 python3 \
     gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
     plasma-wayland-protocols libwayland-bin xdg-desktop-portal fuse3 kde-style-breeze qt6ct fontconfig \
-    fonts-wine icoutils "${kde_theme[@]}"
+    fonts-wine icoutils ninja-build "${kde_theme[@]}" "${whole_run[@]}"
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
+
+# The other Debian's root is made and given its packages in the background, while the Windows Qt is
+# made and this Debian's suites run: that is mostly waiting on the mirror and the disk.
+if [[ $where == both ]]; then
+    prepare_log=$(mktemp)
+    bash "$project_root/scripts/other_debian.sh" --install bash scripts/test.sh --part >"$prepare_log" 2>&1 &
+    prepare=$!
+fi
 
 release=$(. /etc/os-release && echo "Debian ${VERSION_ID:-?} (${VERSION_CODENAME:-?})")
 
 failed=()
 summary=$(mktemp)
-trap 'rm -f "$summary"' EXIT
+trap 'rm -f "$summary" "${prepare_log:-}"' EXIT
 run_ctest() { # NAME CTEST_ARGUMENTS...: runs, and notes the counts of its closing line
     local name=$1
     shift
@@ -52,13 +65,25 @@ run_ctest() { # NAME CTEST_ARGUMENTS...: runs, and notes the counts of its closi
     grep -o 'tests passed, [0-9]* tests failed out of [0-9]*' "$log" | tail -n 1 >>"$summary" || failed+=("$name")
     rm -f "$log"
 }
+# The suites are built with Ninja, which keeps both cores of a small machine busy where make's
+# nested makefiles leave them waiting. A folder made earlier with another generator is made again.
+configure() { # BUILD_DIR CMAKE_OPTIONS...
+    local build=$1
+    shift
+    if [[ -f $build/CMakeCache.txt ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
+        rm -rf --one-file-system "$build"
+    fi
+    cmake -S "$project_root" -B "$build" -G Ninja "$@" >/dev/null
+}
 run_suite() { # NAME BUILD_DIR CMAKE_OPTIONS...
     local name=$1 build=$2
     shift 2
     echo "=== $name"
-    cmake -S "$project_root" -B "$build" -DQUILLMOOR_WERROR=ON "$@" >/dev/null
+    configure "$build" -DQUILLMOOR_WERROR=ON "$@"
     cmake --build "$build" -j "$jobs"
-    run_ctest "$name" --test-dir "$build" --output-on-failure -j "$jobs"
+    # Most suites wait on X servers, compositors, Wine and D-Bus for much of their time: two at
+    # once a core keeps the cores busy.
+    run_ctest "$name" --test-dir "$build" --output-on-failure -j "$((2 * jobs))"
 }
 
 # The Windows executable, built twice in two folders (the first time with the widget suites built
@@ -87,7 +112,7 @@ run_suite "tests under sanitizers" "$build_root/sanitize" -DCMAKE_BUILD_TYPE=Rel
 
 echo "=== fuzzing"
 fuzz="$build_root/fuzz"
-CXX=clang++ cmake -S "$project_root" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOOR_FUZZ=ON >/dev/null
+CXX=clang++ configure "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOOR_FUZZ=ON
 cmake --build "$fuzz" --target fuzz_item_reader -j "$jobs"
 run_ctest "fuzzing" --test-dir "$fuzz" -R '^fuzz_item_reader$' --output-on-failure -V
 
@@ -100,8 +125,11 @@ closing="$release: $((total - failures)) passed, $failures failed"
 
 if [[ $where == both ]]; then
     echo "=== the other Debian"
+    # Should making the root have failed, the run below makes it again, and says why if it cannot.
+    wait "$prepare" || echo "the other Debian's root was not ready: it is made again" >&2
+    cat "$prepare_log"
     other_log=$(mktemp)
-    trap 'rm -f "$summary" "$other_log"' EXIT
+    trap 'rm -f "$summary" "$other_log" "$prepare_log"' EXIT
     other_status=0
     bash "$project_root/scripts/other_debian.sh" bash scripts/test.sh --part 2>&1 | tee "$other_log" || other_status=$?
     other_closing=$(grep -E '^Debian [^:]*: [0-9]+ passed, [0-9]+ failed$' "$other_log" | tail -n 1 || true)
