@@ -609,7 +609,23 @@ bool AssistantRun::launch(const QStringList& arguments)
     return process_.waitForStarted(10000);
 }
 
-quint64 AssistantRun::start() { return launch() ? x11::waitForWindow(titles::kMain, 60000) : 0; }
+quint64 AssistantRun::start()
+{
+    if (!launch()) {
+        qWarning("the assistant did not start: %s", qPrintable(process_.errorString()));
+        return 0;
+    }
+    const quint64 menu = x11::waitForWindow(titles::kMain, 60000);
+    // Whatever the caller checks next, the log says how it came to have no window.
+    if (!menu) {
+        QStringList shown;
+        for (const x11::ClientWindow& w : x11::visibleClients())
+            shown << '"' + w.title + '"';
+        qWarning("no main window within 60 s; on screen: %s; the assistant: %s", qPrintable(shown.join(", ")),
+            howItEnded(isRunning() ? -1 : waitForExit(0)).constData());
+    }
+    return menu;
+}
 
 int AssistantRun::waitForExit(int timeoutMs)
 {
