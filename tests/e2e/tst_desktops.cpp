@@ -258,9 +258,8 @@ Shown TestDesktops::openColourHelperInKWin()
 
 void TestDesktops::gnomeFramesEveryWindowOnXWayland()
 {
-    const quint64 menu = startInGnome();
+    quint64 menu = startInGnome();
     QVERIFY(menu);
-    desktop::Gnome& gnome = *gnome_;
     const Shown main = onXWayland(menu);
     QVERIFY(main.framedByDesktop);
     QCOMPARE(main.title, kMain);
@@ -269,23 +268,29 @@ void TestDesktops::gnomeFramesEveryWindowOnXWayland()
     QVERIFY(!main.skipsTaskbar);
     checkMainClientArea(main.client.size(), QFont("Sans", 10));
     QVERIFY(x11::property(menu, "_NET_WM_ICON").contains("Icon (32 x 32)"));
-    gnome.screenshot().copy(main.client.adjusted(-30, -60, 30, 30)).save(artifact("gnome-main"));
+    gnome_->screenshot().copy(main.client.adjusted(-30, -60, 30, 30)).save(artifact("gnome-main"));
 
     for (const Opening& opening : kOpenings) {
-        x11::activate(menu);
-        QStringList keys(opening.tabs, "Tab");
-        gnome.keys(keys << "space");
-        const quint64 window = x11::waitForWindow(opening.title);
+        quint64 window = 0;
+        if (opening.title == kHelper) {
+            // The first keys a fresh shell is to pass on: sent again until the window is there.
+            window = openColourHelperInGnome(menu);
+        } else {
+            x11::activate(menu);
+            QStringList keys(opening.tabs, "Tab");
+            gnome_->keys(keys << "space");
+            window = x11::waitForWindow(opening.title);
+        }
         QVERIFY2(window, qPrintable(opening.title));
         checkFrame(onXWayland(window), opening, TaskBarHint::Kept);
         if (QTest::currentTestFailed())
             return;
         QTest::qWait(300);
-        gnome.screenshot()
+        gnome_->screenshot()
             .copy(onXWayland(window).client.adjusted(-30, -60, 30, 30))
             .save(artifact(QString("gnome-") + opening.picture));
     }
-    gnome.screenshot().save(artifact("gnome-screen"));
+    gnome_->screenshot().save(artifact("gnome-screen"));
 }
 
 // The red bar has the focus: End takes it to 255, and the swatch is red; Left takes one away.
