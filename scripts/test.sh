@@ -81,7 +81,9 @@ run_suite() { # NAME BUILD_DIR CMAKE_OPTIONS...
     echo "=== $name"
     configure "$build" -DQUILLMOOR_WERROR=ON "$@"
     cmake --build "$build" -j "$jobs"
-    run_ctest "$name" --test-dir "$build" --output-on-failure -j "$jobs"
+    # Most suites wait on X servers, compositors, Wine and D-Bus for much of their time: two at
+    # once a core keeps the cores busy.
+    run_ctest "$name" --test-dir "$build" --output-on-failure -j "$((2 * jobs))"
 }
 
 # The Windows executable, built twice in two folders (the first time with the widget suites built
