@@ -18,10 +18,8 @@ build=${1:-$out/build}
 exe=${2:-$out/quillmoor-assistant.exe}
 mkdir -p "$out" "$(dirname "$exe")"
 # A folder configured against another Windows Qt (made again with another configure line) would
-# keep that one: CMake takes a toolchain only when a folder is first configured.
-if [[ -f $build/CMakeCache.txt ]] && ! grep -qxF "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" "$build/CMakeCache.txt"; then
-    rm -rf --one-file-system "$build"
-fi
+# keep linking that one.
+forget_build_without "$build" "Qt6_DIR:PATH=$qt/lib/cmake/Qt6"
 
 # The picture generator runs here, so it is built for this machine.
 host=$out/host

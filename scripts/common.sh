@@ -27,6 +27,14 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# CMake keeps what a build folder was first configured with (its generator, its toolchain and the
+# Qt found through it): a folder whose cache lacks the line LINE is removed, to be made afresh.
+forget_build_without() { # BUILD_DIR LINE
+    if [[ -f $1/CMakeCache.txt ]] && ! grep -qxF "$2" "$1/CMakeCache.txt"; then
+        rm -rf --one-file-system "$1"
+    fi
+}
+
 # Wine's 32-bit part (wine32:i386) comes from the i386 architecture, added to dpkg once.
 enable_i386() {
     dpkg --print-foreign-architectures | grep -qx i386 && return 0

@@ -70,9 +70,7 @@ run_ctest() { # NAME CTEST_ARGUMENTS...: runs, and notes the counts of its closi
 configure() { # BUILD_DIR CMAKE_OPTIONS...
     local build=$1
     shift
-    if [[ -f $build/CMakeCache.txt ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
-        rm -rf --one-file-system "$build"
-    fi
+    forget_build_without "$build" 'CMAKE_GENERATOR:INTERNAL=Ninja'
     cmake -S "$project_root" -B "$build" -G Ninja "$@" >/dev/null
 }
 run_suite() { # NAME BUILD_DIR CMAKE_OPTIONS...

@@ -27,12 +27,28 @@ export DISPLAY=":$(head -n1 "$workdir/display")"
 
 HOME=$workdir openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!
+# Openbox claims the screen early in its start, and a window mapped before the start is over is
+# never framed: on a machine whose font caches are out of date (a fresh one) that start takes
+# seconds. Openbox is ready once it frames a probe window; a probe it misses is replaced.
+clients() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -c '0x' || true; }
+framed=
+for _ in $(seq 30); do
+    xmessage -name quillmoor-probe probe >/dev/null 2>&1 &
+    probe=$!
+    for _ in $(seq 40); do
+        [[ $(clients) -gt 0 ]] && framed=yes && break
+        sleep 0.05
+    done
+    kill "$probe" 2>/dev/null || true
+    wait "$probe" 2>/dev/null || true
+    [[ -n $framed ]] && break
+done
+[[ -n $framed ]] || { echo "with_x_server: openbox framed no window in 60 s" >&2; cat "$workdir/openbox.log" >&2; exit 1; }
+# The commands start on an empty screen.
 for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    [[ $(clients) -eq 0 ]] && break
     sleep 0.05
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
-    || { echo "with_x_server: openbox did not start" >&2; cat "$workdir/openbox.log" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$workdir/runtime
