@@ -159,6 +159,7 @@ private:
     bool startInKWin(bool withXWayland = false);
     // From the main window, opens the colour helper, as its focused first button does.
     quint64 openColourHelperInGnome(quint64& menu);
+    bool closeInGnome(const QString& title);
     Shown openColourHelperInKWin();
 
     std::unique_ptr<desktop::Gnome> gnome_;
@@ -249,6 +250,24 @@ quint64 TestDesktops::openColourHelperInGnome(quint64& menu)
     return 0;
 }
 
+// Alt+F4 to the window titled TITLE, made active first. As with the colour helper's key above, an
+// Alt+F4 sent before mutter hands the window the keyboard reaches no window: it goes again while
+// the window stays.
+bool TestDesktops::closeInGnome(const QString& title)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const quint64 window = x11::waitForWindow(title);
+        if (!window)
+            return false;
+        x11::activate(window);
+        waitUntil([&] { return x11::activeWindow() == window; }, 10000);
+        gnome_->keys({"alt+F4"});
+        if (x11::waitForNoWindow(title))
+            return true;
+    }
+    return false;
+}
+
 Shown TestDesktops::openColourHelperInKWin()
 {
     kwin_->activate(kMain);
@@ -314,12 +333,10 @@ void TestDesktops::gnomeQuitRuleEndsWithStatusZero()
     quint64 menu = startInGnome();
     QVERIFY(menu);
     QVERIFY(openColourHelperInGnome(menu));
-    x11::activate(menu);
-    gnome_->keys({"alt+F4"});
-    QVERIFY(x11::waitForNoWindow(kMain));
+    QVERIFY(closeInGnome(kMain));
     QVERIFY(run_->isRunning());
-    x11::activate(x11::waitForWindow(kHelper));
-    gnome_->keys({"alt+F4"});
+    QVERIFY(x11::waitForWindow(kHelper));
+    QVERIFY(closeInGnome(kHelper));
     const int status = run_->waitForExit();
     QVERIFY2(status == 0, run_->howItEnded(status).constData());
 }
