@@ -30,13 +30,13 @@ wm_pid=$!
 # Openbox claims the screen early in its start, and a window mapped before the start is over is
 # never framed: on a machine whose font caches are out of date (a fresh one) that start takes
 # seconds. Openbox is ready once it frames a probe window; a probe it misses is replaced.
-clients() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -c '0x' || true; }
+has_clients() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '0x'; }
 framed=
 for _ in $(seq 30); do
     xmessage -name quillmoor-probe probe >/dev/null 2>&1 &
     probe=$!
     for _ in $(seq 40); do
-        [[ $(clients) -gt 0 ]] && framed=yes && break
+        has_clients && framed=yes && break
         sleep 0.05
     done
     kill "$probe" 2>/dev/null || true
@@ -46,7 +46,7 @@ done
 [[ -n $framed ]] || { echo "with_x_server: openbox framed no window in 60 s" >&2; cat "$workdir/openbox.log" >&2; exit 1; }
 # The commands start on an empty screen.
 for _ in $(seq 100); do
-    [[ $(clients) -eq 0 ]] && break
+    has_clients || break
     sleep 0.05
 done
 
