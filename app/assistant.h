@@ -27,11 +27,14 @@ public:
     void start();
 
     // Runs a handler to its end. A failure it throws is reported through the outside world, which
-    // ends the program; nothing is ever thrown into Qt's event loop.
+    // ends the program, but for a KeptFailure, after which the program goes on; nothing is ever
+    // thrown into Qt's event loop.
     template <class Handler> void run(Handler&& handler) noexcept
     {
         try {
             handler();
+        } catch (const KeptFailure& failure) {
+            outside.tell(failure.line() + "\n\n" + failure.outcome());
         } catch (const Failure& failure) {
             outside.reportFailure(failure);
         } catch (const std::exception& e) {

@@ -60,3 +60,20 @@ private:
     std::string text_;
     std::string subject_;
 };
+
+// A failure after which the program goes on: the window that met it stays as it was, and the user
+// is told what did not happen. A Save that cannot write is one: ending the program there would
+// lose what was typed.
+class KeptFailure : public Failure {
+public:
+    KeptFailure(const Failure& failure, std::string outcome)
+        : Failure(failure)
+        , outcome_(std::move(outcome))
+    {
+    }
+    // What did not happen, and what stays: "Nothing was saved; the text stays in the window."
+    const std::string& outcome() const { return outcome_; }
+
+private:
+    std::string outcome_;
+};

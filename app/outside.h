@@ -21,6 +21,11 @@ public:
     virtual void openWebAddress(const std::string& address) = 0;
     // Tells the user of a failure; the real one then ends the process with status 1.
     virtual void reportFailure(const Failure& failure) = 0;
+    // Tells the user something that needs no answer but OK, in a message box, and goes on: a
+    // failure the program lives through, say.
+    virtual void tell(const std::string& text) = 0;
+    // Asks the user a question that Yes or No answers, No being the default; true for Yes.
+    virtual bool ask(const std::string& question) = 0;
     // No window of the assistant is on screen any more: the program ends with status 0.
     virtual void end() = 0;
 };

@@ -3,7 +3,7 @@
 #include "failure.h"
 #include "launch/program_starter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
@@ -35,6 +35,19 @@ void RealOutside::reportFailure(const Failure& failure)
     // otherwise run more handlers after the failure. The assistant writes nothing and keeps no
     // settings, so there is nothing to save first.
     std::_Exit(1);
+}
+
+// The boxes belong to the window the user was working in, which keeps them in front of it.
+void RealOutside::tell(const std::string& text)
+{
+    QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Quillmoor Assistant"), QString::fromStdString(text));
+}
+
+bool RealOutside::ask(const std::string& question)
+{
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Quillmoor Assistant"),
+               QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void RealOutside::end() { QCoreApplication::exit(0); }

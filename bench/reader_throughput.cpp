@@ -84,7 +84,7 @@ int main(int argc, char* argv[])
     }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
     const std::string bytes = ordinaryLines(10u * 1024u * 1024u);
-    std::vector<char16_t> out(textfile::itemLinesCapacity(bytes.size()));
+    std::vector<char16_t> out(textfile::itemLinesCapacity(bytes));
 
     // Each way leaves a number behind, compared at the end, so that none can be left out.
     std::size_t splitLines = 0, onePassUnits = 0, itemUnits = 0;

@@ -6,20 +6,23 @@
 
 #include <QPlainTextEdit>
 
-void FillTextFromFile(
+LoadedFile FillTextFromFile(
     QPlainTextEdit* textBox, const std::string& assistantFolder, std::string_view name, int fileNumber)
 {
     textBox->clear();
     // The paint program's files are found as on its own platform, whatever the case of their
-    // letters.
-    const std::string path = textfile::nameInAnyCase(assistantFolder + std::string(name));
+    // letters, and where that platform keeps the copy the paint program reads.
+    LoadedFile loaded{textfile::fileThePaintProgramReads(assistantFolder + std::string(name)), {}};
     QString lines;
     {
-        textfile::NumberedFile file(fileNumber, path);
-        const std::string bytes = file.readAll();
-        lines.resize(static_cast<qsizetype>(textfile::itemLinesCapacity(bytes.size())));
+        textfile::NumberedFile file(fileNumber, loaded.path);
+        loaded.content.bytes = file.readAll();
+        loaded.content.modified = file.modified();
+        const std::string& bytes = loaded.content.bytes;
+        lines.resize(static_cast<qsizetype>(textfile::itemLinesCapacity(bytes)));
         lines.resize(
             static_cast<qsizetype>(textfile::writeItemLines(bytes, reinterpret_cast<char16_t*>(lines.data()))));
     }
     textBox->setPlainText(lines);
+    return loaded;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__) && !defined(QUILLMOOR_PORTABLE_SCAN)
 #include <emmintrin.h>
@@ -178,12 +179,89 @@ constexpr std::array<char16_t, 32> kCp1252High = {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
+
+// UTF-16 text after its byte-order mark, as UTF-8. Every two bytes take at most three.
+std::string utf16AsUtf8(std::string_view bytes, bool bigEndian)
+{
+    const auto unitAt = [&](std::size_t i) {
+        const auto first = static_cast<std::uint8_t>(bytes[i]);
+        const auto second = static_cast<std::uint8_t>(bytes[i + 1]);
+        return static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    };
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = unitAt(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+            const char16_t low = unitAt(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            out += kReplacement;
+        else
+            appendUtf8(out, unit);
+    }
+    if (i < bytes.size())
+        out += kReplacement;
+    return out;
+}
+
 } // namespace
 
-std::string decodeText(std::string_view bytes)
+char16_t fromWindows1252(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F ? kCp1252High[byte - 0x80] : byte; }
+
+namespace {
+
+// The encoding the file's first bytes name, if they name one.
+std::optional<Encoding> markedEncoding(std::string_view bytes)
 {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        bytes.remove_prefix(kByteOrderMark.size());
+        return Encoding::Utf8WithMark;
+    if (bytes.substr(0, 2) == kUtf16LEMark)
+        return Encoding::Utf16LE;
+    if (bytes.substr(0, 2) == kUtf16BEMark)
+        return Encoding::Utf16BE;
+    return std::nullopt;
+}
+
+} // namespace
+
+Encoding encodingOf(std::string_view bytes)
+{
+    if (const auto marked = markedEncoding(bytes))
+        return *marked;
+    return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+namespace {
+
+// The bytes the item rules scan: without a UTF-8 byte-order mark, and UTF-16 turned into UTF-8,
+// kept in store. UTF-16 is rare enough among these files to be turned whole.
+std::string_view scannedBytes(std::string_view bytes, std::string& store)
+{
+    const Encoding encoding = markedEncoding(bytes).value_or(Encoding::Utf8);
+    if (encoding == Encoding::Utf8WithMark)
+        return bytes.substr(kByteOrderMark.size());
+    if (encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE) {
+        store = utf16AsUtf8(bytes.substr(2), encoding == Encoding::Utf16BE);
+        return store;
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::string decodeText(std::string_view file)
+{
+    std::string fromUtf16;
+    const std::string_view bytes = scannedBytes(file, fromUtf16);
 
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
@@ -234,7 +312,7 @@ std::string itemsAsLines(const std::vector<std::string>& items)
 
 namespace {
 
-enum class Encoding { Utf8, Windows1252 };
+enum class ScanAs { Utf8, Windows1252 };
 
 // Plain bytes are ASCII text copied as they are: nothing that ends an item (a comma or line end
 // outside quotes, the closing quote inside them), no CR to turn into a line break, no NUL to
@@ -286,7 +364,7 @@ template <bool quoted> std::size_t plainBlock(const char* p, char16_t* out)
 // itemsAsLines makes. Every byte that shapes an item (blank, comma, quote, CR, LF) is ASCII, and
 // ASCII bytes never occur inside a UTF-8 sequence nor mean anything else in Windows-1252, so the
 // bytes can be split before they are decoded, and each item decoded as it is written.
-template <Encoding encoding> class OnePass {
+template <ScanAs encoding> class OnePass {
 public:
     OnePass(std::string_view bytes, char16_t* out)
         : s_(bytes)
@@ -377,7 +455,7 @@ private:
     bool decode()
     {
         const auto lead = static_cast<unsigned char>(s_[pos_]);
-        if constexpr (encoding == Encoding::Windows1252) {
+        if constexpr (encoding == ScanAs::Windows1252) {
             const char16_t c = lead <= 0x9F ? kCp1252High[lead - 0x80] : lead;
             *out_++ = c == 0 ? u'\uFFFD' : c;
             ++pos_;
@@ -418,15 +496,30 @@ private:
 
 } // namespace
 
-std::size_t writeItemLines(std::string_view bytes, char16_t* out)
+std::size_t writeItemLines(std::string_view file, char16_t* out)
 {
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        bytes.remove_prefix(kByteOrderMark.size());
-    OnePass<Encoding::Utf8> utf8(bytes, out);
+    std::string fromUtf16;
+    const std::string_view bytes = scannedBytes(file, fromUtf16);
+    OnePass<ScanAs::Utf8> utf8(bytes, out);
     const std::size_t written = utf8.run();
     if (utf8.valid())
         return written;
-    return OnePass<Encoding::Windows1252>(bytes, out).run();
+    return OnePass<ScanAs::Windows1252>(bytes, out).run();
+}
+
+std::size_t itemLinesCapacity(std::string_view bytes)
+{
+    const Encoding encoding = markedEncoding(bytes).value_or(Encoding::Utf8);
+    if (encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE)
+        return bytes.size() / 2 * 3 + 1;
+    return bytes.size() + 1;
+}
+
+std::u16string itemLines(std::string_view bytes)
+{
+    std::u16string lines(itemLinesCapacity(bytes), u'\0');
+    lines.resize(writeItemLines(bytes, lines.data()));
+    return lines;
 }
 
 } // namespace textfile

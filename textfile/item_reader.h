@@ -58,10 +58,22 @@ private:
 // All items of a text, in order.
 std::vector<std::string> readItems(std::string_view text);
 
-// The file's bytes as UTF-8 text. A leading UTF-8 byte-order mark is skipped. Bytes that are not
-// valid UTF-8 mean an older file: the whole file is then read as Windows-1252, so its accented
-// letters show; the five byte values that code page leaves undefined show as U+FFFD. NUL bytes show
-// as U+FFFD in either case, since a text box would end its text there.
+// How a text file's characters are written, as its first bytes and its bytes as a whole tell.
+// Notepad's "Unicode" is UTF-16 little-endian with a byte-order mark, its "UTF-8 with BOM" UTF-8
+// with one, and an older editor's ANSI text Windows-1252.
+enum class Encoding { Utf8, Utf8WithMark, Windows1252, Utf16LE, Utf16BE };
+Encoding encodingOf(std::string_view bytes);
+
+// The character a Windows-1252 byte stands for; 0 for the five bytes the code page leaves
+// undefined.
+char16_t fromWindows1252(unsigned char byte);
+
+// The file's bytes as UTF-8 text. A leading UTF-8 byte-order mark is skipped. A UTF-16 byte-order
+// mark, little- or big-endian, means UTF-16 text; a surrogate without its pair, or an odd last
+// byte, shows as U+FFFD. Bytes that are not valid UTF-8 mean an older file: the whole file is then
+// read as Windows-1252, so its accented letters show; the five byte values that code page leaves
+// undefined show as U+FFFD. NUL characters show as U+FFFD in every case, since a text box would end
+// its text there.
 std::string decodeText(std::string_view bytes);
 
 // The text a text box shows for these items: every item followed by a line break, line breaks
@@ -71,13 +83,17 @@ std::string itemsAsLines(const std::vector<std::string>& items);
 // The text a text box shows for a file's bytes, made in one scan: what
 // itemsAsLines(readItems(decodeText(bytes))) gives, but written straight into out as UTF-16, with
 // no copy of the decoded text and no string per item. out must have room for
-// itemLinesCapacity(bytes.size()) units; returns how many it wrote. A file that turns out not to
-// be UTF-8 is scanned once more, as Windows-1252.
+// itemLinesCapacity(bytes) units; returns how many it wrote. A file that turns out not to be UTF-8
+// is scanned once more, as Windows-1252; a UTF-16 file is turned into UTF-8 first.
 std::size_t writeItemLines(std::string_view bytes, char16_t* out);
 
 // No more units than bytes, and one more: every item writes at most as many units as the bytes it
 // takes, its line break in place of the comma or line end that ended it; only the last item may
-// have no such byte.
-constexpr std::size_t itemLinesCapacity(std::size_t byteCount) { return byteCount + 1; }
+// have no such byte. A UTF-16 file is scanned as UTF-8, which takes up to three bytes for each
+// two of UTF-16.
+std::size_t itemLinesCapacity(std::string_view bytes);
+
+// What writeItemLines gives, as a string of its own.
+std::u16string itemLines(std::string_view bytes);
 
 } // namespace textfile

@@ -47,4 +47,8 @@ std::string nameInAnyCase(const std::string& path)
     return found.empty() ? path : path.substr(0, slash + 1) + found;
 }
 
+// Linux keeps no second copy of a file for a program that could not write the first: Wine's
+// programs write where they may, as Linux's do.
+std::string fileThePaintProgramReads(const std::string& path) { return nameInAnyCase(path); }
+
 } // namespace textfile

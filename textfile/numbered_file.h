@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace textfile {
@@ -25,6 +26,8 @@ public:
 
     // The whole file from its start; throws Failure when a read fails or the file is too large.
     std::string readAll();
+    // When the file was last changed, in the system's own units.
+    std::int64_t modified() const;
 
     static bool isTaken(int number);
 
@@ -33,5 +36,17 @@ private:
     std::string path_;
     std::intptr_t file_ = -1;
 };
+
+// A file's content as it was read, to tell later whether somebody else has changed it since: the
+// paint program may write its own defaults while it runs.
+struct FileContent {
+    std::string bytes;
+    std::int64_t modified = 0;
+    bool operator==(const FileContent&) const = default;
+};
+
+// The file as it is now, read whole under the number; none where nothing is at the path. Throws
+// Failure as NumberedFile does.
+std::optional<FileContent> contentNow(int number, const std::string& path);
 
 } // namespace textfile

@@ -32,6 +32,98 @@ std::size_t read(Handle file, char* buffer, std::size_t size, const std::string&
 
 void close(Handle file) { ::CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
+std::int64_t modifiedTime(Handle file, const std::string& path)
+{
+    FILETIME written = {};
+    if (!::GetFileTime(reinterpret_cast<HANDLE>(file), nullptr, nullptr, &written))
+        throw windows::failure(::GetLastError(), path);
+    return std::int64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime;
+}
+
+bool isMissing(const std::string& path)
+{
+    if (::GetFileAttributesW(windows::toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
 std::string shownPath(const std::string& path) { return windows::nativePath(path); }
+
+namespace {
+
+// The file a path names at the end of its links, as the system resolves it; the path itself
+// where it is no link or names no file yet.
+std::wstring throughLinks(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return path;
+    const HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return path;
+    std::wstring target(MAX_PATH, L'\0');
+    DWORD length = ::GetFinalPathNameByHandleW(file, target.data(), DWORD(target.size()), FILE_NAME_NORMALIZED);
+    if (length >= target.size()) {
+        target.resize(length);
+        length = ::GetFinalPathNameByHandleW(file, target.data(), DWORD(target.size()), FILE_NAME_NORMALIZED);
+    }
+    ::CloseHandle(file);
+    if (length == 0 || length >= target.size())
+        return path;
+    target.resize(length);
+    return target;
+}
+
+std::wstring folderOf(const std::wstring& path)
+{
+    const std::size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? L"." : path.substr(0, separator + 1);
+}
+
+// Writes the bytes all into a new file; 0, or Windows' error number.
+DWORD writeNewFile(const std::wstring& temporary, std::string_view bytes)
+{
+    const HANDLE file = ::CreateFileW(
+        temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return ::GetLastError();
+    DWORD error = 0;
+    while (error == 0 && !bytes.empty()) {
+        DWORD wrote = 0;
+        if (!::WriteFile(file, bytes.data(), DWORD(bytes.size()), &wrote, nullptr))
+            error = ::GetLastError();
+        bytes.remove_prefix(wrote);
+    }
+    if (error == 0 && !::FlushFileBuffers(file))
+        error = ::GetLastError();
+    if (!::CloseHandle(file) && error == 0)
+        error = ::GetLastError();
+    return error;
+}
+
+} // namespace
+
+void replaceWhole(const std::string& path, std::string_view bytes)
+{
+    const std::wstring target = throughLinks(windows::toWide(path));
+    std::wstring temporary(MAX_PATH, L'\0');
+    if (::GetTempFileNameW(folderOf(target).c_str(), L"qma", 0, temporary.data()) == 0)
+        throw windows::failure(::GetLastError(), path);
+    temporary.resize(temporary.find(L'\0'));
+    DWORD error = writeNewFile(temporary, bytes);
+    // ReplaceFileW keeps the old file's attributes and access rights; a file not there yet is
+    // simply moved into place.
+    const bool exists = ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (error == 0 && exists
+        && !::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        error = ::GetLastError();
+    if (error == 0 && !exists && !::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        error = ::GetLastError();
+    if (error != 0) {
+        ::DeleteFileW(temporary.c_str());
+        throw windows::failure(error, path);
+    }
+}
 
 } // namespace textfile::system

@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(shown.find('\r') == std::string::npos, "the shown text breaks lines with LF only");
 
     // The one-pass path, into a buffer with a guard unit past its capacity.
-    const std::size_t capacity = textfile::itemLinesCapacity(bytes.size());
+    const std::size_t capacity = textfile::itemLinesCapacity(bytes);
     std::u16string direct(capacity + 1, u'\xABCD');
     const std::size_t written = textfile::writeItemLines(bytes, direct.data());
     require(written <= capacity && direct[capacity] == u'\xABCD', "the one pass stays within its capacity");

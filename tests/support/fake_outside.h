@@ -18,6 +18,10 @@ public:
     std::vector<std::string> startFolders;
     std::vector<std::string> openedAddresses;
     std::vector<Failure> failures;
+    std::vector<std::string> told;
+    std::vector<std::string> questions;
+    // The answers to the questions asked, in turn; No once they have run out.
+    std::vector<bool> answers;
     int ends = 0;
 
     std::string assistantFolder() const override { return folder; }
@@ -30,5 +34,11 @@ public:
     }
     void openWebAddress(const std::string& address) override { openedAddresses.push_back(address); }
     void reportFailure(const Failure& failure) override { failures.push_back(failure); }
+    void tell(const std::string& text) override { told.push_back(text); }
+    bool ask(const std::string& question) override
+    {
+        questions.push_back(question);
+        return questions.size() <= answers.size() && answers[questions.size() - 1];
+    }
     void end() override { ++ends; }
 };

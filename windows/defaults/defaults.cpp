@@ -3,14 +3,20 @@
 #include "app/assistant.h"
 #include "forms/captioned_frame.h"
 #include "forms/window_kinds.h"
-#include "textfile/fill_text_from_file.h"
+#include "textfile/item_writer.h"
+#include "textfile/system_file.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int kFileNumber = 2;
 
 QLabel* addOpaqueLabel(QWidget* container, const char* name, const char* caption, twips::Rect where)
 {
@@ -20,6 +26,46 @@ QLabel* addOpaqueLabel(QWidget* container, const char* name, const char* caption
     label->setAutoFillBackground(true);
     return label;
 }
+
+std::string trimmed(const std::string& s)
+{
+    const std::size_t first = s.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+bool isWholeNumberFromOne(const std::string& value)
+{
+    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })
+        && value.find_first_not_of('0') != std::string::npos;
+}
+
+// What the labels say the first two lines hold, the kinds of value the paint program's own file
+// has: a line width of 1 or more, and 0 or 1 for whether polygons are filled. Empty where both are
+// of their kind.
+std::string doubtsAbout(const std::vector<std::string>& lines)
+{
+    std::string doubts;
+    const auto value = [&](std::size_t i) { return i < lines.size() ? trimmed(lines[i]) : std::string(); };
+    const auto shown = [&](std::size_t i) { return i < lines.size() ? "\"" + lines[i] + "\"" : "missing"; };
+    if (!isWholeNumberFromOne(value(0)))
+        doubts += "Line 1, the line width, is " + shown(0) + ", not a whole number of 1 or more.\n";
+    if (value(1) != "0" && value(1) != "1")
+        doubts += "Line 2, whether polygons are filled, is " + shown(1) + ", neither 0 nor 1.\n";
+    return doubts;
+}
+
+// Runs one step of a Save; a failure in it leaves the window and its text as they are, and the
+// user is told what became of the file.
+template <class Step> auto whileSaving(const char* outcome, Step step)
+{
+    try {
+        return step();
+    } catch (const Failure& failure) {
+        throw KeptFailure(failure, outcome);
+    }
+}
+
+constexpr const char* kNothingSaved = "Nothing was saved; the text stays in the window.";
 
 } // namespace
 
@@ -43,9 +89,69 @@ Defaults::Defaults(Assistant& assistant)
     Text1->setAccessibleDescription(QStringLiteral("Line 1: %1. Line 2: %2").arg(Label1->text(), Label2->text()));
     setFocusOrder({Command1, Command2, Text1});
 
+    app_.on(Command1, &QPushButton::clicked, this, &Defaults::Command1_Click);
     app_.on(Command2, &QPushButton::clicked, this, &Defaults::Command2_Click);
 }
 
-void Defaults::Form_Load() { FillTextFromFile(Text1, app_.outside.assistantFolder(), "/defaults.txt", 2); }
+void Defaults::Form_Load()
+{
+    file_ = FillTextFromFile(Text1, app_.outside.assistantFolder(), "/defaults.txt", kFileNumber);
+    encoding_ = textfile::encodingOf(file_.content.bytes);
+    savedLines_ = textfile::linesOf(Text1->toPlainText().toStdString());
+}
+
+// Lines that are the ones the file holds are not written again: a file in a form of its own (commas,
+// quotes, LF line ends) stays as it is.
+void Defaults::Command1_Click()
+{
+    const std::vector<std::string> lines = textfile::linesOf(Text1->toPlainText().toStdString());
+    if (lines == savedLines_) {
+        announce(QStringLiteral("Nothing to save: the file holds these lines already."));
+        return;
+    }
+    if (const auto unwritable = textfile::firstUnwritableLine(lines)) {
+        app_.outside.tell("Line " + std::to_string(unwritable->number) + " cannot be saved: " + unwritable->why
+            + ".\n\n" + kNothingSaved);
+        return;
+    }
+    if (userAgreesToSave(lines))
+        save(lines);
+}
 
 void Defaults::Command2_Click() { app_.defaults.Unload(); }
+
+// A value the paint program may not take, and a file that changed behind the window's back, are
+// saved only when the user says so.
+bool Defaults::userAgreesToSave(const std::vector<std::string>& lines)
+{
+    const std::string doubts = doubtsAbout(lines);
+    if (!doubts.empty()
+        && !app_.outside.ask(doubts + "\nThe paint program may not start with such a value. Save it as typed?"))
+        return false;
+    const auto now = whileSaving(kNothingSaved, [&] { return textfile::contentNow(kFileNumber, file_.path); });
+    return !now || *now == file_.content
+        || app_.outside.ask(textfile::system::shownPath(file_.path)
+            + " has changed since this window read it: the paint program may have written it.\n\n"
+              "Save over it with the text in this window? No keeps both the file and the window as they are.");
+}
+
+void Defaults::save(const std::vector<std::string>& lines)
+{
+    textfile::Encoding encoding = encoding_;
+    const std::string bytes = textfile::itemsFile(lines, encoding);
+    whileSaving(kNothingSaved, [&] { textfile::system::replaceWhole(file_.path, bytes); });
+    encoding_ = encoding;
+    savedLines_ = lines;
+    file_.content = whileSaving("The file was saved, but could not be read back to tell later changes from it.",
+        [&] { return textfile::contentNow(kFileNumber, file_.path).value_or(textfile::FileContent{}); });
+    announce(QStringLiteral("Saved to %1.").arg(QString::fromStdString(textfile::system::shownPath(file_.path))));
+}
+
+// A screen reader hears how a Save went: the Save button, which has the focus after it was
+// pressed, describes it.
+void Defaults::announce(const QString& outcome)
+{
+    Command1->setAccessibleDescription(outcome);
+    QAccessibleEvent event(Command1, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
