@@ -6,7 +6,6 @@
 #include "textfile/item_writer.h"
 #include "textfile/system_file.h"
 
-#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -148,10 +147,5 @@ void Defaults::save(const std::vector<std::string>& lines)
 }
 
 // A screen reader hears how a Save went: the Save button, which has the focus after it was
-// pressed, describes it.
-void Defaults::announce(const QString& outcome)
-{
-    Command1->setAccessibleDescription(outcome);
-    QAccessibleEvent event(Command1, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
-}
+// pressed, describes it, and Qt tells the screen reader of the change.
+void Defaults::announce(const QString& outcome) { Command1->setAccessibleDescription(outcome); }
