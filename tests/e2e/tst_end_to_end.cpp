@@ -82,6 +82,7 @@ private slots:
     void colourHelperOutlivesTheMainWindow_data();
     void colourHelperOutlivesTheMainWindow();
     void creditsCanBeCopied();
+    void defaultsSaveKeepsWhatWasTyped();
     void scaledWindowsKeepProportions();
     void sharpAndWholeAtEveryScale_data();
     void sharpAndWholeAtEveryScale();
@@ -320,6 +321,90 @@ void TestEndToEnd::colourHelperOutlivesTheMainWindow()
     else
         chooseMenuItem(helper, {"File", "Help"}, 0);
     QCOMPARE(run.waitForExit(), 0);
+}
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
+}
+
+// Answers the message box the assistant shows with this key, and waits until it has gone.
+void answerBox(const QString& key)
+{
+    const quint64 box = x11::waitForWindow(kReport);
+    QVERIFY2(box, "no message box");
+    x11::activate(box);
+    x11::key({key});
+    QVERIFY(x11::waitForNoWindow(kReport));
+}
+
+} // namespace
+
+// Typed, saved, cancelled and opened again by keys and clicks: the file holds what was typed. A
+// value the paint program may not take is saved only on Yes; a Save that cannot write says so, and
+// the assistant goes on with the text still in the box.
+void TestEndToEnd::defaultsSaveKeepsWhatWasTyped()
+{
+    AssistantRun run;
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    const QString file = run.folder() + "/defaults.txt";
+    const quint64 defaults = press(menu, mainButtons::kDefaults, kDefaults);
+    QVERIFY(defaults);
+    const QPoint inTheBox = onScreen(defaults, stock(306), stock(QPoint(100, 200)));
+    const auto typeIntoTheBoxAndSave = [&](const QStringList& keys) {
+        x11::activate(defaults);
+        x11::clickAt(inTheBox);
+        // Tab goes on from the box, the last in the order, to Save, and Space presses it.
+        x11::key(QStringList{"ctrl+a"} + keys + QStringList{"Tab", "space"});
+    };
+
+    typeIntoTheBoxAndSave({"5", "Return", "0"});
+    QTRY_COMPARE_WITH_TIMEOUT(bytesOf(file), QByteArray("5\r\n0\r\n"), 10000);
+
+    // A width of "thick": No, the default, keeps the file; Yes saves it as typed.
+    typeIntoTheBoxAndSave({"t", "h", "i", "c", "k", "Return", "1"});
+    answerBox("Return");
+    QCOMPARE(bytesOf(file), QByteArray("5\r\n0\r\n"));
+    x11::key({"space"});
+    answerBox("y");
+    QTRY_COMPARE_WITH_TIMEOUT(bytesOf(file), QByteArray("thick\r\n1\r\n"), 10000);
+
+    // Written behind the window's back, the file is not overwritten unasked.
+    QFile other(file);
+    QVERIFY(other.open(QIODevice::WriteOnly) && other.write("2\r\n1\r\n") == 6);
+    other.close();
+    typeIntoTheBoxAndSave({"4", "Return", "1"});
+    answerBox("Return");
+    QCOMPARE(bytesOf(file), QByteArray("2\r\n1\r\n"));
+
+    // A folder in place of the file: the failure is told, and the assistant and the text stay.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkdir(file));
+    x11::key({"space"});
+    answerBox("Return");
+    QVERIFY(run.isRunning());
+    QVERIFY(x11::answersOnItsEventLoop(defaults));
+    x11::clickAt(inTheBox);
+    x11::key({"ctrl+a", "ctrl+c"});
+    QTRY_COMPARE_WITH_TIMEOUT(x11::clipboardText(), QString("4\n1"), 10000);
+    QVERIFY(QDir().rmdir(file));
+    x11::key({"Tab", "space"});
+    QTRY_COMPARE_WITH_TIMEOUT(bytesOf(file), QByteArray("4\r\n1\r\n"), 10000);
+
+    // Cancel, next after Save, and the next showing reads the file as saved.
+    x11::key({"Tab", "space"});
+    QVERIFY(x11::waitForNoWindow(kDefaults));
+    const quint64 again = press(menu, mainButtons::kDefaults, kDefaults);
+    QVERIFY(again);
+    x11::activate(again);
+    x11::clickAt(onScreen(again, stock(306), stock(QPoint(100, 200))));
+    x11::key({"ctrl+a", "ctrl+c"});
+    QTRY_COMPARE_WITH_TIMEOUT(x11::clipboardText(), QString("4\n1\n"), 10000);
+    QVERIFY(run.standardError().isEmpty() || !run.standardError().contains("Failure"));
 }
 
 void TestEndToEnd::creditsCanBeCopied()
