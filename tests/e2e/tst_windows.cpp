@@ -153,6 +153,7 @@ private slots:
     void textFilesReadAsOnLinux_data();
     void textFilesReadAsOnLinux();
     void missingHelpFileReportsAndEnds();
+    void defaultsSaveWritesAndKeepsTheTextOnAFailure();
     void commandLineAnswersInAMessageBox_data();
     void commandLineAnswersInAMessageBox();
     void paintProgramStartsMinimisedAndQuoted();
@@ -456,6 +457,50 @@ void TestWindows::missingHelpFileReportsAndEnds()
             + QRegularExpression::escape(run.windowsPlace() + "\\helptext.txt") + "\""));
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(run.waitForExit(), 1);
+}
+
+// Save writes the typed lines in the file's own form and encoding, through Windows' own file
+// calls; a Save that cannot write says so in Windows' words and the assistant goes on.
+void TestWindows::defaultsSaveWritesAndKeepsTheTextOnAFailure()
+{
+    ExeRun run(prefix(), opened());
+    const QString file = run.place() + "/defaults.txt";
+    writeFile(file, QByteArray("\xFF\xFE" "3\0\r\0\n\0" "1\0\r\0\n\0", 14)); // Notepad's "Unicode"
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    const double s = scaleOf(menu);
+    x11::clickAt(mainButton(menu, mainButtons::kDefaults));
+    const quint64 defaults = x11::waitForWindow(kDefaults, 60000);
+    QVERIFY(defaults);
+    const QPoint inTheBox = x11::onScreen(defaults, qRound(306 * s), QPoint(qRound(100 * s), qRound(200 * s)));
+    x11::activate(defaults);
+    x11::clickAt(inTheBox);
+    // Tab goes on from the box, the last in the order, to Save, and Space presses it.
+    x11::key({"ctrl+a", "5", "Return", "0", "Tab", "space"});
+    const QByteArray saved("\xFF\xFE" "5\0\r\0\n\0" "0\0\r\0\n\0", 14);
+    const auto bytes = [&] {
+        QFile written(file);
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    };
+    waitUntil([&] { return bytes() == saved; }, 20000);
+    QCOMPARE(bytes(), saved);
+
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkdir(file));
+    x11::clickAt(inTheBox);
+    x11::key({"ctrl+a", "7", "Return", "1", "Tab", "space"});
+    const QString why = boxSaysOrWhy(QRegularExpression("^Failure \\d+: .*\\.: \""
+        + QRegularExpression::escape(run.windowsPlace() + "\\defaults.txt")
+        + "\"\\s+Nothing was saved; the text stays in the window\\.", QRegularExpression::MultilineOption));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QVERIFY(x11::answersOnItsEventLoop(defaults));
+    QVERIFY(QDir().rmdir(file));
+    x11::activate(defaults);
+    x11::key({"space"});
+    // The folder gone, the file is made afresh, as UTF-16 still.
+    const QByteArray again("\xFF\xFE" "7\0\r\0\n\0" "1\0\r\0\n\0", 14);
+    waitUntil([&] { return bytes() == again; }, 20000);
+    QCOMPARE(bytes(), again);
 }
 
 // A Windows program has no console: --help and --version answer in a message box, and so does a
