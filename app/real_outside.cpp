@@ -40,7 +40,8 @@ void RealOutside::reportFailure(const Failure& failure)
 // The boxes belong to the window the user was working in, which keeps them in front of it.
 void RealOutside::tell(const std::string& text)
 {
-    QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Quillmoor Assistant"), QString::fromStdString(text));
+    QMessageBox::warning(
+        QApplication::activeWindow(), QStringLiteral("Quillmoor Assistant"), QString::fromStdString(text));
 }
 
 bool RealOutside::ask(const std::string& question)

@@ -1,6 +1,7 @@
 // Filling a text box from a file beside the assistant: what it shows, and every way the file can
 // fail, each with the system's number and the full path, leaving no file number taken.
 #include "app/failure.h"
+#include "support/unprivileged.h"
 #include "textfile/fill_text_from_file.h"
 #include "textfile/numbered_file.h"
 
@@ -213,11 +214,7 @@ void TestFillText::numberInUse()
 
 void TestFillText::noPermission()
 {
-    if (::geteuid() == 0) {
-        // The unprivileged run must not slip back into a skip.
-        QVERIFY(qEnvironmentVariableIsEmpty("QUILLMOOR_UNPRIVILEGED_RUN"));
-        QSKIP("root reads every file; this case runs as an unprivileged user (tst_fill_text_unprivileged)");
-    }
+    SKIP_AS_ROOT("tst_fill_text_unprivileged");
     QTemporaryDir folder;
     const QString path = folder.filePath("helptext.txt");
     writeFile(path, "secret\r\n");

@@ -19,7 +19,10 @@ std::string_view view(const QByteArray& bytes) { return {bytes.constData(), std:
 
 // The units as they are: QString::fromStdU16String would take a leading U+FEFF for a byte-order
 // mark and drop it, where the windows keep it.
-QString units(const std::u16string& s) { return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size())); }
+QString units(const std::u16string& s)
+{
+    return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size()));
+}
 
 std::vector<std::string> plainLines(const QStringList& lines)
 {
@@ -112,8 +115,9 @@ void TestItemReader::items_data()
     QTest::newRow("NUL shows as replacement") << QByteArray("a\0b\r\n", 5) << QStringList{"a\uFFFDb"};
     QTest::newRow("NUL in a 1252 file") << QByteArray("\xE9\0\r\n", 4) << QStringList{"\u00E9\uFFFD"};
     // Notepad's "Unicode", and its big-endian form, with the item rules unchanged.
-    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE" "B\0i\0e\0n\0,\0 \0\xE9\0\r\0\n\0", 20)
-                               << QStringList{"Bien", "\u00E9"};
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE"
+                                             "B\0i\0e\0n\0,\0 \0\xE9\0\r\0\n\0",
+        20) << QStringList{"Bien", "\u00E9"};
     QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0\"\0a\0,\0b\0\"\0\n\0c", 16) << QStringList{"a,b", "c"};
     QTest::newRow("UTF-16 pair") << QByteArray("\xFF\xFE\x3D\xD8\x8B\xDE", 6) << QStringList{"\U0001F68B"};
     QTest::newRow("UTF-16 lone surrogate") << QByteArray("\xFF\xFEx\0\x3D\xD8y\0", 8) << QStringList{"x\uFFFDy"};
@@ -237,7 +241,8 @@ void TestItemReader::roundTrips_data()
     row("1252 that reads as UTF-8", "\u00C3\u00A9\n", Encoding::Windows1252, Encoding::Utf8, "\xC3\x83\xC2\xA9");
     row("UTF-8 beyond the plane", "\U0001F3A8\n", Encoding::Utf8, Encoding::Utf8, "\xF0\x9F\x8E\xA8");
     row("UTF-8 mark kept", "\u00E9\n", Encoding::Utf8WithMark, Encoding::Utf8WithMark, "\xEF\xBB\xBF\xC3\xA9");
-    row("UTF-16 LE kept", "\u00E9,\U0001F3A8\n", Encoding::Utf16LE, Encoding::Utf16LE, QByteArray("\xFF\xFE\"\0\xE9\0", 6));
+    row("UTF-16 LE kept", "\u00E9,\U0001F3A8\n", Encoding::Utf16LE, Encoding::Utf16LE,
+        QByteArray("\xFF\xFE\"\0\xE9\0", 6));
     row("UTF-16 BE kept", "x\n", Encoding::Utf16BE, Encoding::Utf16BE, QByteArray("\xFE\xFF\0x\0\r\0\n", 8));
     // Built from its character: a UTF-8 literal's leading mark is dropped on the way into a QString.
     row("a first line that begins with U+FEFF", QString(QChar(0xFEFF)) + "x\n", Encoding::Utf8, Encoding::Utf8WithMark,
@@ -335,8 +340,7 @@ void TestItemReader::virtualStoreCopies()
     QFETCH(QString, copy);
     const std::vector<std::string> folders
         = {"C:\\Program Files", "C:\\Program Files (x86)", "C:\\Windows", "C:\\ProgramData", ""};
-    const auto found
-        = textfile::virtualStoreCopy(path.toStdString(), folders, "C:\\Users\\ana\\AppData\\Local\\");
+    const auto found = textfile::virtualStoreCopy(path.toStdString(), folders, "C:\\Users\\ana\\AppData\\Local\\");
     QCOMPARE(found ? QString::fromStdString(*found) : QString(), copy);
 }
 

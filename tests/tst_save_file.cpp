@@ -1,6 +1,7 @@
 // Replacing a file whole on Linux: what a Save leaves on the disk when it works and when it fails
 // at each step.
 #include "app/failure.h"
+#include "support/unprivileged.h"
 #include "textfile/system_file.h"
 
 #include <QDir>
@@ -152,11 +153,7 @@ void TestSaveFile::aWriteThatFailsLeavesTheOldFileWhole()
 
 void TestSaveFile::aReadOnlyFolderFails()
 {
-    if (::geteuid() == 0) {
-        // The unprivileged run must not slip back into a skip.
-        QVERIFY(qEnvironmentVariableIsEmpty("QUILLMOOR_UNPRIVILEGED_RUN"));
-        QSKIP("root writes into every folder; this case runs as an unprivileged user (tst_save_file_unprivileged)");
-    }
+    SKIP_AS_ROOT("tst_save_file_unprivileged");
     QTemporaryDir folder;
     const QString path = folder.filePath("defaults.txt");
     writeFile(path, "3\r\n1\r\n");

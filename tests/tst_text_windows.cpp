@@ -270,13 +270,21 @@ void TestTextWindows::defaultsSaveRoundTrips_data()
     QTest::newRow("leading spaces") << sample << "  4\n1\n" << QByteArray("\"  4\"\r\n");
     QTest::newRow("a comma") << sample << "4, 5\n1\n" << QByteArray("\"4, 5\"\r\n");
     QTest::newRow("quoted") << sample << "\"4\"\n1\n" << QByteArray("\"\"\"4\"\r\n");
-    QTest::newRow("Windows-1252 kept") << QByteArray("caf\xE9\r\n") << "caf\u00E9 \u20AC\n" << QByteArray("caf\xE9 \x80\r\n");
+    QTest::newRow("Windows-1252 kept") << QByteArray("caf\xE9\r\n") << "caf\u00E9 \u20AC\n"
+                                       << QByteArray("caf\xE9 \x80\r\n");
     QTest::newRow("beyond Windows-1252") << QByteArray("caf\xE9\r\n") << "\u65E5\n" << QByteArray("\xE6\x97\xA5\r\n");
-    QTest::newRow("UTF-8 mark kept") << QByteArray("\xEF\xBB\xBF" "3\r\n") << "\u00E9\n" << QByteArray("\xEF\xBB\xBF\xC3\xA9");
-    QTest::newRow("UTF-16 LE kept") << QByteArray("\xFF\xFE" "3\0\r\0\n\0", 8) << "4\n"
-                                    << QByteArray("\xFF\xFE" "4\0\r\0\n\0", 8);
-    QTest::newRow("UTF-16 BE kept") << QByteArray("\xFE\xFF\0" "3\0\r\0\n", 8) << "\u00E9\n"
-                                    << QByteArray("\xFE\xFF\0\xE9\0\r\0\n", 8);
+    QTest::newRow("UTF-8 mark kept") << QByteArray(
+        "\xEF\xBB\xBF"
+        "3\r\n") << "\u00E9\n" << QByteArray("\xEF\xBB\xBF\xC3\xA9");
+    QTest::newRow("UTF-16 LE kept") << QByteArray("\xFF\xFE"
+                                                  "3\0\r\0\n\0",
+        8) << "4\n"
+                                    << QByteArray("\xFF\xFE"
+                                                  "4\0\r\0\n\0",
+                                           8);
+    QTest::newRow("UTF-16 BE kept") << QByteArray("\xFE\xFF\0"
+                                                  "3\0\r\0\n",
+        8) << "\u00E9\n" << QByteArray("\xFE\xFF\0\xE9\0\r\0\n", 8);
     QTest::newRow("a long line") << sample << QString(70000, 'w') + "\n" << QByteArray("wwww");
     QTest::newRow("an empty box") << sample << "" << QByteArray();
 }
@@ -336,15 +344,24 @@ void TestTextWindows::defaultsDoubtfulValuesAsk_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("asked"); // empty: no question
-    QTest::newRow("a word for the width") << "thick\n1\n" << "Line 1, the line width, is \"thick\"";
-    QTest::newRow("a width of 0") << "0\n1\n" << "Line 1";
-    QTest::newRow("a negative width") << "-2\n1\n" << "Line 1";
-    QTest::newRow("yes for filling") << "3\nyes\n" << "Line 2, whether polygons are filled, is \"yes\"";
-    QTest::newRow("no second line") << "3\n" << "Line 2, whether polygons are filled, is missing";
-    QTest::newRow("an empty box") << "" << "Line 1, the line width, is missing";
-    QTest::newRow("a wide width, no fill") << "12\n0\n" << "";
-    QTest::newRow("blanks around the values") << "4 \n 1\n" << "";
-    QTest::newRow("more lines after them") << "3\n1\nred\n" << "";
+    QTest::newRow("a word for the width") << "thick\n1\n"
+                                          << "Line 1, the line width, is \"thick\"";
+    QTest::newRow("a width of 0") << "0\n1\n"
+                                  << "Line 1";
+    QTest::newRow("a negative width") << "-2\n1\n"
+                                      << "Line 1";
+    QTest::newRow("yes for filling") << "3\nyes\n"
+                                     << "Line 2, whether polygons are filled, is \"yes\"";
+    QTest::newRow("no second line") << "3\n"
+                                    << "Line 2, whether polygons are filled, is missing";
+    QTest::newRow("an empty box") << ""
+                                  << "Line 1, the line width, is missing";
+    QTest::newRow("a wide width, no fill") << "12\n0\n"
+                                           << "";
+    QTest::newRow("blanks around the values") << "4 \n 1\n"
+                                              << "";
+    QTest::newRow("more lines after them") << "3\n1\nred\n"
+                                           << "";
 }
 
 void TestTextWindows::defaultsDoubtfulValuesAsk()
@@ -432,7 +449,8 @@ void TestTextWindows::defaultsUnwritableLineIsRefused()
     textBox(&defaults)->setPlainText("3\n\"1\", or 0\n");
     defaults.findChild<QPushButton*>("Command1")->click();
     QCOMPARE(f_->outside.told.size(), std::size_t(1));
-    QVERIFY2(QString::fromStdString(f_->outside.told[0]).startsWith("Line 2 cannot be saved: it has a comma after a double quote"),
+    QVERIFY2(QString::fromStdString(f_->outside.told[0])
+                 .startsWith("Line 2 cannot be saved: it has a comma after a double quote"),
         f_->outside.told[0].c_str());
     QVERIFY(f_->outside.questions.empty());
     QCOMPARE(bytesOf(f_->path("defaults.txt")), QByteArray("3\r\n1\r\n"));

@@ -331,12 +331,15 @@ QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
 }
 
-// Answers the message box the assistant shows with this key, and waits until it has gone.
-void answerBox(const QString& key)
+// Answers the message box the assistant shows with this key, and waits until it has gone; the
+// screen with the box on it is kept as a picture of that name, where one is given.
+void answerBox(const QString& key, const QString& picture = {})
 {
     const quint64 box = x11::waitForWindow(kReport);
     QVERIFY2(box, "no message box");
     x11::activate(box);
+    if (!picture.isEmpty())
+        QVERIFY(x11::screenshot().save(E2E_ARTIFACTS "/" + picture));
     x11::key({key});
     QVERIFY(x11::waitForNoWindow(kReport));
 }
@@ -367,7 +370,7 @@ void TestEndToEnd::defaultsSaveKeepsWhatWasTyped()
 
     // A width of "thick": No, the default, keeps the file; Yes saves it as typed.
     typeIntoTheBoxAndSave({"t", "h", "i", "c", "k", "Return", "1"});
-    answerBox("Return");
+    answerBox("Return", "defaults-question.png");
     QCOMPARE(bytesOf(file), QByteArray("5\r\n0\r\n"));
     x11::key({"space"});
     answerBox("y");
@@ -385,7 +388,7 @@ void TestEndToEnd::defaultsSaveKeepsWhatWasTyped()
     QVERIFY(QFile::remove(file));
     QVERIFY(QDir().mkdir(file));
     x11::key({"space"});
-    answerBox("Return");
+    answerBox("Return", "defaults-save-failure.png");
     QVERIFY(run.isRunning());
     QVERIFY(x11::answersOnItsEventLoop(defaults));
     x11::clickAt(inTheBox);

@@ -465,7 +465,11 @@ void TestWindows::defaultsSaveWritesAndKeepsTheTextOnAFailure()
 {
     ExeRun run(prefix(), opened());
     const QString file = run.place() + "/defaults.txt";
-    writeFile(file, QByteArray("\xFF\xFE" "3\0\r\0\n\0" "1\0\r\0\n\0", 14)); // Notepad's "Unicode"
+    writeFile(file,
+        QByteArray("\xFF\xFE"
+                   "3\0\r\0\n\0"
+                   "1\0\r\0\n\0",
+            14)); // Notepad's "Unicode"
     const quint64 menu = run.start();
     QVERIFY(menu);
     const double s = scaleOf(menu);
@@ -477,7 +481,10 @@ void TestWindows::defaultsSaveWritesAndKeepsTheTextOnAFailure()
     x11::clickAt(inTheBox);
     // Tab goes on from the box, the last in the order, to Save, and Space presses it.
     x11::key({"ctrl+a", "5", "Return", "0", "Tab", "space"});
-    const QByteArray saved("\xFF\xFE" "5\0\r\0\n\0" "0\0\r\0\n\0", 14);
+    const QByteArray saved("\xFF\xFE"
+                           "5\0\r\0\n\0"
+                           "0\0\r\0\n\0",
+        14);
     const auto bytes = [&] {
         QFile written(file);
         return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
@@ -490,15 +497,19 @@ void TestWindows::defaultsSaveWritesAndKeepsTheTextOnAFailure()
     x11::clickAt(inTheBox);
     x11::key({"ctrl+a", "7", "Return", "1", "Tab", "space"});
     const QString why = boxSaysOrWhy(QRegularExpression("^Failure \\d+: .*\\.: \""
-        + QRegularExpression::escape(run.windowsPlace() + "\\defaults.txt")
-        + "\"\\s+Nothing was saved; the text stays in the window\\.", QRegularExpression::MultilineOption));
+            + QRegularExpression::escape(run.windowsPlace() + "\\defaults.txt")
+            + "\"\\s+Nothing was saved; the text stays in the window\\.",
+        QRegularExpression::MultilineOption));
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY(x11::answersOnItsEventLoop(defaults));
     QVERIFY(QDir().rmdir(file));
     x11::activate(defaults);
     x11::key({"space"});
     // The folder gone, the file is made afresh, as UTF-16 still.
-    const QByteArray again("\xFF\xFE" "7\0\r\0\n\0" "1\0\r\0\n\0", 14);
+    const QByteArray again("\xFF\xFE"
+                           "7\0\r\0\n\0"
+                           "1\0\r\0\n\0",
+        14);
     waitUntil([&] { return bytes() == again; }, 20000);
     QCOMPARE(bytes(), again);
 }
