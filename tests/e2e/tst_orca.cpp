@@ -150,6 +150,16 @@ public:
                 60000)
             && letGo();
     }
+    // Waits until Orca has worked through every event it has taken in; false if it never did.
+    bool settle()
+    {
+        return waitUntil(
+            [&] {
+                readLog();
+                return isIdle();
+            },
+            60000);
+    }
     // What was said since the mark, for a failure's message.
     QString lately() { return spoken().mid(heard_).join(" | "); }
     QString protocolLog() const { return home_.filePath("speechd-protocol.log"); }
@@ -258,11 +268,18 @@ private:
     // failed, if it did not. A step that Orca may take out of turn names the keys that undo it, for
     // a second try.
     bool expect(const QStringList& keys, const QStringList& patterns, const QStringList& undo = {});
+    // Activates the window and waits until Orca says each pattern in turn, judged once Orca has
+    // worked through what the activation brought. Under load Orca may present the focus before, or
+    // instead of, the window's activation: the window is then activated away, to a window of the
+    // test's own, and back, once more.
+    bool expectOnActivating(quint64 window, const QStringList& patterns);
+    bool activateElsewhere();
 
     // How many applications the accessibility registry holds; -1 if it did not answer.
     int registeredApplications();
 
     std::unique_ptr<Orca> orca_;
+    std::unique_ptr<QWidget> elsewhere_;
 };
 
 void TestOrca::initTestCase()
@@ -282,7 +299,48 @@ void TestOrca::initTestCase()
     }
 }
 
-void TestOrca::cleanupTestCase() { QDBusConnection::disconnectFromBus("a11y"); }
+void TestOrca::cleanupTestCase()
+{
+    elsewhere_.reset();
+    QDBusConnection::disconnectFromBus("a11y");
+}
+
+bool TestOrca::activateElsewhere()
+{
+    if (!elsewhere_) {
+        elsewhere_ = std::make_unique<QWidget>();
+        elsewhere_->setWindowTitle(QStringLiteral("Elsewhere"));
+        elsewhere_->resize(200, 100);
+        elsewhere_->show();
+        if (!QTest::qWaitForWindowExposed(elsewhere_.get()))
+            return false;
+    }
+    x11::activate(elsewhere_->winId());
+    return waitUntil([&] { return x11::activeWindow() == elsewhere_->winId(); }, 30000);
+}
+
+bool TestOrca::expectOnActivating(quint64 window, const QStringList& patterns)
+{
+    for (int attempt = 1;; ++attempt) {
+        x11::activate(window);
+        const auto missed = std::find_if_not(
+            patterns.begin(), patterns.end(), [&](const QString& pattern) { return orca_->hear(pattern); });
+        if (missed == patterns.end())
+            return true;
+        const QString message = QStringLiteral("after activating the window, Orca did not say \"%1\"; it said: %2")
+                                    .arg(*missed, orca_->lately());
+        if (attempt == 2) {
+            QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+            return false;
+        }
+        qWarning("%s; once more", qPrintable(message));
+        if (!orca_->settle() || !activateElsewhere() || !orca_->settle()) {
+            QTest::qFail("Orca never settled after the window was activated away", __FILE__, __LINE__);
+            return false;
+        }
+        orca_->mark();
+    }
+}
 
 int TestOrca::registeredApplications()
 {
@@ -335,6 +393,11 @@ bool TestOrca::expect(const QStringList& keys, const QStringList& patterns, cons
         if (!expect(__VA_ARGS__))                                                                                      \
             return;                                                                                                    \
     } while (false)
+#define EXPECT_SAID_ON_ACTIVATING(...)                                                                                 \
+    do {                                                                                                               \
+        if (!expectOnActivating(__VA_ARGS__))                                                                          \
+            return;                                                                                                    \
+    } while (false)
 
 void TestOrca::everyWindowByKeyboard()
 {
@@ -355,20 +418,13 @@ void TestOrca::everyWindowByKeyboard()
     // below, has it again: that activation Orca is told of, with Orca ready for it.
     QVERIFY2(waitUntil([&] { return registeredApplications() > others; }, 60000),
         "the assistant never joined the accessibility registry");
-    QWidget elsewhere;
-    elsewhere.setWindowTitle(QStringLiteral("Elsewhere"));
-    elsewhere.resize(200, 100);
-    elsewhere.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
-    x11::activate(elsewhere.winId());
-    QVERIFY(waitUntil([&] { return x11::activeWindow() == elsewhere.winId(); }, 30000));
+    QVERIFY(activateElsewhere());
     // Orca 43 (Debian 12) says "push button" and ends each phrase with a full stop; Orca 48
     // (Debian 13) says "button", and leaves the stop off a window's title.
     const QString p = QStringLiteral("%1 (push )?button\\.");
 
     // The main window, its title and its six buttons in their tab order, and round again.
-    x11::activate(menu);
-    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.?", p.arg("Color Helper")});
+    EXPECT_SAID_ON_ACTIVATING(menu, {"Quillmoor Assistant - Main Menu frame\\.?", p.arg("Color Helper")});
     for (const char* caption : {"About Quillmoor", "Watch Marrowby Animation Videos online", "Launch Quillmoor",
              "Quillmoor Help", "Defaults Changer", "Color Helper"})
         EXPECT_SAID({"Tab"}, {p.arg(caption)});
@@ -401,8 +457,7 @@ void TestOrca::everyWindowByKeyboard()
     QVERIFY(x11::answersOnItsEventLoop(helper));
 
     // The help window from the main window: its title, its box and its lines.
-    x11::activate(menu);
-    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.?", p.arg("Color Helper")});
+    EXPECT_SAID_ON_ACTIVATING(menu, {"Quillmoor Assistant - Main Menu frame\\.?", p.arg("Color Helper")});
     EXPECT_SAID({"Tab", "Tab", "Tab", "Tab"}, {p.arg("Quillmoor Help")});
     EXPECT_SAID({"space"},
         {"Quillmoor Assistant - Quillmoor Help frame\\.?", "Quillmoor Help read only text\\.",
@@ -410,8 +465,7 @@ void TestOrca::everyWindowByKeyboard()
     EXPECT_SAID({"Down"}, {"Brushes\\.?"});
 
     // The credits.
-    x11::activate(menu);
-    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.?", p.arg("Quillmoor Help")});
+    EXPECT_SAID_ON_ACTIVATING(menu, {"Quillmoor Assistant - Main Menu frame\\.?", p.arg("Quillmoor Help")});
     EXPECT_SAID({"shift+Tab", "shift+Tab", "shift+Tab"}, {p.arg("About Quillmoor")});
     EXPECT_SAID({"space"},
         {"Quillmoor Assistant - About Quillmoor frame\\.?", "Credits read only text\\.",
@@ -419,8 +473,7 @@ void TestOrca::everyWindowByKeyboard()
     EXPECT_SAID({"Down"}, {"Quillmoor Assistant V1 .*"});
 
     // The defaults: which setting each line of the box holds.
-    x11::activate(menu);
-    EXPECT_SAID({}, {"Quillmoor Assistant - Main Menu frame\\.?", p.arg("About Quillmoor")});
+    EXPECT_SAID_ON_ACTIVATING(menu, {"Quillmoor Assistant - Main Menu frame\\.?", p.arg("About Quillmoor")});
     EXPECT_SAID({"Tab", "Tab", "Tab", "Tab"}, {p.arg("Defaults Changer")});
     EXPECT_SAID({"space"}, {"Form1 frame\\.?", p.arg("Save")});
     EXPECT_SAID({"Tab"}, {p.arg("Cancel")});
