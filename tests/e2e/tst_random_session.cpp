@@ -1,7 +1,8 @@
 // A long randomised session of real clicks, keys, menus, drags and title-bar closes over every
 // window of the real assistant, with a fixed seed. After every action the assistant's event loop
 // must answer a heartbeat (no hang), no window may be on screen twice, no failure may be reported, and
-// the program may end only when its last window has left the screen, with status 0.
+// the program may end only when its last window has left the screen, with status 0. The questions
+// a Save in the Defaults Changer asks (a line width that is no number, say) are answered at random.
 #include "x_session.h"
 
 #include <QElapsedTimer>
@@ -83,6 +84,13 @@ private:
 
 QString TestRandomSession::act(const x11::ClientWindow& w)
 {
+    if (w.title == titles::kReport) {
+        // A Save's question: Yes, No, or Escape for No.
+        const QStringList answers = {"y", "Return", "Escape"};
+        x11::run(
+            "xdotool", activate(w) + QStringList{"key", answers[std::uniform_int_distribution<int>(0, 2)(random_)]});
+        return "answer";
+    }
     const WindowKind& kind = kWindows.at(w.title);
     const auto xdotool = [&](const QStringList& commands) { x11::run("xdotool", activate(w) + commands); };
     const auto point = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
@@ -157,16 +165,22 @@ void TestRandomSession::randomSession()
         while (done < actions && clock.elapsed() < timeLimitMs) {
             QVERIFY2(!shown.isEmpty() && shown.first().id != 0, "the assistant did not answer its heartbeat: hung");
             QStringList titles;
+            // A failure report says so on standard error before its box shows; a Save's question
+            // does not.
+            QVERIFY2(!run.standardError().contains("Failure"), run.standardError().constData());
             for (const x11::ClientWindow& w : shown) {
-                QVERIFY2(w.title != "Quillmoor Assistant", run.standardError().constData());
                 QVERIFY2(!titles.contains(w.title), qPrintable("shown twice: " + w.title));
                 titles << w.title;
             }
-            // Mostly the active window, as a person works in one window for a while.
+            // Mostly the active window, as a person works in one window for a while; a question
+            // first, as it holds every other window.
             x11::ClientWindow target = shown[std::uniform_int_distribution<int>(0, int(shown.size()) - 1)(random_)];
             const quint64 active = x11::activeWindow();
             for (const x11::ClientWindow& w : shown)
                 if (w.id == active && std::uniform_int_distribution<int>(0, 99)(random_) < 70)
+                    target = w;
+            for (const x11::ClientWindow& w : shown)
+                if (w.title == titles::kReport)
                     target = w;
             ++counts_[act(target)];
             ++done;
