@@ -1,12 +1,15 @@
 #include "platform.h"
 
-#include <wayland-client.h>
 #include <xcb/xcb.h>
 
+#include <dlfcn.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace platform {
 
@@ -73,13 +76,55 @@ struct WaylandLook {
     bool drawsTitleBars = false;
 };
 
-void noteGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint32_t)
+// The Wayland client library is loaded only where a compositor is to be asked, so that a start on
+// X11 does not load it, and the assistant builds without its headers. The calls are those of its
+// stable interface: wl_display_get_registry and wl_registry_add_listener are inline functions of
+// the library's header over wl_proxy_marshal_constructor and wl_proxy_add_listener.
+struct WaylandClient {
+    void* (*connect)(const char*);
+    void (*disconnect)(void*);
+    int (*roundtrip)(void*);
+    void* (*marshalConstructor)(void*, std::uint32_t, const void*, ...);
+    int (*addListener)(void*, void (**)(void), void*);
+    void (*destroy)(void*);
+    const void* registryInterface;
+};
+
+const WaylandClient* waylandClient()
+{
+    static const WaylandClient* loaded = [] () -> const WaylandClient* {
+        void* library = ::dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        static WaylandClient client;
+        const auto take = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+            return function != nullptr;
+        };
+        client.registryInterface = ::dlsym(library, "wl_registry_interface");
+        const bool whole = take(client.connect, "wl_display_connect")
+            && take(client.disconnect, "wl_display_disconnect") && take(client.roundtrip, "wl_display_roundtrip")
+            && take(client.marshalConstructor, "wl_proxy_marshal_constructor")
+            && take(client.addListener, "wl_proxy_add_listener") && take(client.destroy, "wl_proxy_destroy")
+            && client.registryInterface;
+        return whole ? &client : nullptr;
+    }();
+    return loaded;
+}
+
+// wl_registry_listener: a global added, a global removed.
+struct RegistryListener {
+    void (*global)(void* data, void* registry, std::uint32_t name, const char* interface, std::uint32_t version);
+    void (*globalRemove)(void* data, void* registry, std::uint32_t name);
+};
+
+void noteGlobal(void* data, void*, std::uint32_t, const char* interface, std::uint32_t)
 {
     if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
         static_cast<WaylandLook*>(data)->drawsTitleBars = true;
 }
 
-void noteGlobalRemoved(void*, wl_registry*, uint32_t) { }
+void noteGlobalRemoved(void*, void*, std::uint32_t) { }
 
 WaylandLook lookAtWayland()
 {
@@ -94,16 +139,24 @@ WaylandLook lookAtWayland()
     // library would only complain on standard error.
     if (!environment("WAYLAND_DISPLAY").starts_with('/') && environment("XDG_RUNTIME_DIR").empty())
         return look;
-    wl_display* display = wl_display_connect(nullptr);
+    // Without the library no Qt program can be a Wayland client here either.
+    const WaylandClient* wayland = waylandClient();
+    if (!wayland)
+        return look;
+    void* display = wayland->connect(nullptr);
     if (!display)
         return look;
     look.answers = true;
-    wl_registry* registry = wl_display_get_registry(display);
-    static const wl_registry_listener listener{noteGlobal, noteGlobalRemoved};
-    wl_registry_add_listener(registry, &listener, &look);
-    wl_display_roundtrip(display);
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
+    constexpr std::uint32_t kGetRegistry = 1; // WL_DISPLAY_GET_REGISTRY
+    void* registry = wayland->marshalConstructor(display, kGetRegistry, wayland->registryInterface, nullptr);
+    static const RegistryListener listener{noteGlobal, noteGlobalRemoved};
+    if (registry) {
+        wayland->addListener(
+            registry, reinterpret_cast<void (**)(void)>(const_cast<RegistryListener*>(&listener)), &look);
+        wayland->roundtrip(display);
+        wayland->destroy(registry);
+    }
+    wayland->disconnect(display);
     return look;
 }
 
