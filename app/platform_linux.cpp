@@ -92,7 +92,7 @@ struct WaylandClient {
 
 const WaylandClient* waylandClient()
 {
-    static const WaylandClient* loaded = [] () -> const WaylandClient* {
+    static const WaylandClient* loaded = []() -> const WaylandClient* {
         void* library = ::dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return nullptr;
