@@ -5,8 +5,9 @@
 //             programs, the web opener)
 // forms/      what every window is built from: the twips, the frames and controls, the captioned
 //             frame, the style's pixel grid and the task bar
+// launch/     starting the paint program: what its file is, directly or through Wine
 // windows/    one folder per window, each a class whose code reads like its layout table
-// textfile/   the item reader that fills the help and defaults boxes
+// textfile/   the item reader and writer of the help and defaults files, and the files on disk
 #include "app/assistant.h"
 #include "app/command_line.h"
 #include "app/exit_deadline.h"

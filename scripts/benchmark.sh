@@ -26,10 +26,16 @@ cmake -S "$project_root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=
 cmake --build "$build" --target benchmark_programs -j "$jobs" >/dev/null
 
 workdir=$(mktemp -d)
+x_pid=
+# Whatever step failed, the X server, the baseline's worktree and the work folder go.
 cleanup() {
-    kill "$x_pid" 2>/dev/null || true
-    [[ -n $before ]] && git -C "$project_root" worktree remove --force "$workdir/before-source" 2>/dev/null
+    [[ -n $x_pid ]] && kill "$x_pid" 2>/dev/null
+    if [[ -n $before ]]; then
+        git -C "$project_root" worktree remove --force "$workdir/before-source" 2>/dev/null || true
+        git -C "$project_root" worktree prune
+    fi
     rm -rf "$workdir"
+    return 0
 }
 trap cleanup EXIT
 if [[ -n $before ]]; then

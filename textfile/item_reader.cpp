@@ -18,8 +18,6 @@ bool isLineEndChar(char c) { return c == '\r' || c == '\n'; }
 
 } // namespace
 
-bool ItemReader::atLineEnd() const { return pos_ < text_.size() && isLineEndChar(text_[pos_]); }
-
 void ItemReader::skipBlanks()
 {
     while (pos_ < text_.size() && isBlank(text_[pos_]))

@@ -45,7 +45,6 @@ public:
     std::string next();
 
 private:
-    bool atLineEnd() const;
     void skipBlanks();
     void consumeSeparator();
     std::string takeUnquoted();
