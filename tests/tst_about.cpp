@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -81,28 +80,6 @@ void TestAbout::titleFont()
     QCOMPARE(font.pointSize(), 36);
     QCOMPARE(font.weight(), QFont::Bold);
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
-    // The face actually drawn is a bold narrow sans at 36 points, and the title fits the fixed
-    // label whole: not cut at the right, nor at the bottom.
-    const QLabel* label = about_->findChild<QLabel*>("Label1");
-    const QFontInfo drawn(font);
-    // Qt names the foundry, "Nimbus Sans Narrow [urw]", where two files give the same family.
-    const QString family = drawn.family().section(" [", 0, 0);
-    QVERIFY2(QStringList({"Nimbus Sans Narrow", "Liberation Sans Narrow"}).contains(family), qPrintable(family));
-    QVERIFY(drawn.bold());
-    QCOMPARE(drawn.pointSize(), 36);
-    // The drawn ink keeps clear of the label's right and bottom edges, where a cut title ends.
-    const QImage drawnLabel = const_cast<QLabel*>(label)->grab().toImage();
-    const QRgb background = drawnLabel.pixel(drawnLabel.width() - 1, drawnLabel.height() - 1);
-    QRect ink;
-    for (int y = 0; y < drawnLabel.height(); ++y)
-        for (int x = 0; x < drawnLabel.width(); ++x)
-            if (drawnLabel.pixel(x, y) != background)
-                ink |= QRect(x, y, 1, 1);
-    QVERIFY(!ink.isEmpty());
-    QVERIFY2(ink.right() < drawnLabel.width() - 2 && ink.bottom() < drawnLabel.height() - 2,
-        qPrintable(QString("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
-    // One line: the ink is no taller than one line of the face.
-    QVERIFY(ink.height() <= QFontMetrics(font).height());
     // Every other control keeps the default font.
     QCOMPARE(credits()->font(), QApplication::font(credits()));
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -146,6 +147,7 @@ private slots:
     void drawnForSizeKeepsTheLayoutsOwnSizes();
     void layoutsGrowTogetherWithATallerOrWiderFont_data();
     void layoutsGrowTogetherWithATallerOrWiderFont();
+    void aboutTitleDrawnInANarrowSans();
 };
 
 void TestCaptions::cleanup() { QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9)); }
@@ -249,6 +251,37 @@ void TestCaptions::layoutsGrowTogetherWithATallerOrWiderFont()
         qPrintable(sizes));
     QCOMPARE(f.app.about.Show().size(), QSize(qRound(442 * ratio), qRound(216 * ratio)));
     QCOMPARE(f.app.quillmoorhelp.Show().size(), QSize(qRound(330 * ratio), qRound(393 * ratio)));
+}
+
+// The About title's face, "NimbusSanT", is on no desktop: the face drawn in its place is a bold
+// narrow sans at 36 points (the package depends on fonts-urw-base35 for it), and the title fits its
+// fixed label whole, cut neither at the right nor at the bottom.
+void TestCaptions::aboutTitleDrawnInANarrowSans()
+{
+    AssistantFixture f;
+    About& about = f.app.about.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QLabel* label = about.findChild<QLabel*>("Label1");
+    const QFont font = label->font();
+    const QFontInfo drawn(font);
+    // Qt names the foundry, "Nimbus Sans Narrow [urw]", where two files give the same family.
+    const QString family = drawn.family().section(" [", 0, 0);
+    QVERIFY2(QStringList({"Nimbus Sans Narrow", "Liberation Sans Narrow"}).contains(family), qPrintable(family));
+    QVERIFY(drawn.bold());
+    QCOMPARE(drawn.pointSize(), 36);
+    // The drawn ink keeps clear of the label's right and bottom edges, where a cut title ends.
+    const QImage drawnLabel = const_cast<QLabel*>(label)->grab().toImage();
+    const QRgb background = drawnLabel.pixel(drawnLabel.width() - 1, drawnLabel.height() - 1);
+    QRect ink;
+    for (int y = 0; y < drawnLabel.height(); ++y)
+        for (int x = 0; x < drawnLabel.width(); ++x)
+            if (drawnLabel.pixel(x, y) != background)
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.right() < drawnLabel.width() - 2 && ink.bottom() < drawnLabel.height() - 2,
+        qPrintable(QString("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    // One line: the ink is no taller than one line of the face.
+    QVERIFY(ink.height() <= QFontMetrics(font).height());
 }
 
 QTEST_MAIN(TestCaptions)
