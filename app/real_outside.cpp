@@ -1,6 +1,6 @@
 #include "real_outside.h"
 
-#include "failure.h"
+#include "core/failure.h"
 #include "launch/program_starter.h"
 
 #include <QApplication>

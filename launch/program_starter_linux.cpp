@@ -1,6 +1,6 @@
 #include "launch/program_starter.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 #include "launch/executable_format.h"
 #include "launch/wine_support.h"
 #include "textfile/name_in_any_case.h"

@@ -1,6 +1,6 @@
 #include "launch/wine_support.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 
 #include <cstdlib>
 #include <cstring>

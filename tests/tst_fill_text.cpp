@@ -1,8 +1,8 @@
 // Filling a text box from a file beside the assistant: what it shows, and every way the file can
 // fail, each with the system's number and the full path, leaving no file number taken.
-#include "app/failure.h"
+#include "core/failure.h"
+#include "forms/fill_text_from_file.h"
 #include "support/unprivileged.h"
-#include "textfile/fill_text_from_file.h"
 #include "textfile/numbered_file.h"
 
 #include <QDir>

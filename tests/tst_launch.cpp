@@ -1,6 +1,6 @@
 // The launch's plain parts, without the windows: what a program file's first bytes say it is, what
 // the Wine on PATH can run as its files tell, and the failure when it cannot.
-#include "app/failure.h"
+#include "core/failure.h"
 #include "launch/executable_format.h"
 #include "launch/wine_support.h"
 #include "textfile/name_in_any_case.h"

@@ -1,6 +1,6 @@
 // The main window: its layout table, its frame, and what each button does.
 #include "app/assistant.h"
-#include "app/failure.h"
+#include "core/failure.h"
 #include "support/assistant_fixture.h"
 #include "support/layout_check.h"
 #include "windows/about/about.h"

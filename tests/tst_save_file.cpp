@@ -1,6 +1,6 @@
 // Replacing a file whole on Linux: what a Save leaves on the disk when it works and when it fails
 // at each step.
-#include "app/failure.h"
+#include "core/failure.h"
 #include "support/unprivileged.h"
 #include "textfile/system_file.h"
 

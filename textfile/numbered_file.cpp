@@ -1,6 +1,6 @@
 #include "numbered_file.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 #include "system_file.h"
 
 #include <array>

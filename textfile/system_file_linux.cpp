@@ -1,6 +1,6 @@
 #include "system_file.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/failure.h"
 #include "app/outside.h"
+#include "core/failure.h"
 #include "launch/program_starter.h"
 
 #include <string>

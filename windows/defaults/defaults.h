@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textfile/fill_text_from_file.h"
+#include "forms/fill_text_from_file.h"
 #include "textfile/item_reader.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "help.h"
 
 #include "app/assistant.h"
+#include "forms/fill_text_from_file.h"
 #include "forms/window_kinds.h"
-#include "textfile/fill_text_from_file.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

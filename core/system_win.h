@@ -6,7 +6,7 @@
 
 // What the Windows sources share: text between the assistant's UTF-8 and Windows' UTF-16, paths
 // in Windows' own form, and failures with Windows' own error numbers and texts.
-namespace windows {
+namespace win {
 
 std::wstring toWide(const std::string& utf8);
 std::string toUtf8(const std::wstring& wide);
@@ -18,4 +18,4 @@ std::string nativePath(std::string path);
 // ("The system cannot find the file specified."), about the path in Windows' form.
 Failure failure(unsigned long error, const std::string& path);
 
-} // namespace windows
+} // namespace win

@@ -1,6 +1,6 @@
 #include "name_in_any_case.h"
 
-#include "app/windows_api.h"
+#include "core/system_win.h"
 
 #include <windows.h>
 
@@ -18,7 +18,7 @@ std::string environment(const wchar_t* name)
     if (length == 0 || length >= value.size())
         return {};
     value.resize(length);
-    return windows::toUtf8(value);
+    return win::toUtf8(value);
 }
 
 } // namespace
@@ -28,7 +28,7 @@ std::string fileThePaintProgramReads(const std::string& path)
     const std::vector<std::string> virtualised = {environment(L"ProgramFiles"), environment(L"ProgramFiles(x86)"),
         environment(L"ProgramW6432"), environment(L"SystemRoot"), environment(L"ProgramData")};
     const std::optional<std::string> copy = virtualStoreCopy(path, virtualised, environment(L"LOCALAPPDATA"));
-    if (copy && ::GetFileAttributesW(windows::toWide(*copy).c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (copy && ::GetFileAttributesW(win::toWide(*copy).c_str()) != INVALID_FILE_ATTRIBUTES)
         return *copy;
     return path;
 }

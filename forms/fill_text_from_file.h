@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numbered_file.h"
+#include "textfile/numbered_file.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "system_file.h"
 
-#include "app/failure.h"
-#include "app/windows_api.h"
+#include "core/failure.h"
+#include "core/system_win.h"
 
 #include <windows.h>
 
@@ -10,11 +10,11 @@ namespace textfile::system {
 Handle openForReading(const std::string& path)
 {
     // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then fails at the first read.
-    const HANDLE file = ::CreateFileW(windows::toWide(path).c_str(), GENERIC_READ,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-        nullptr);
+    const HANDLE file
+        = ::CreateFileW(win::toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        throw windows::failure(::GetLastError(), path);
+        throw win::failure(::GetLastError(), path);
     if (::GetFileType(file) != FILE_TYPE_DISK) {
         ::CloseHandle(file);
         throw Failure::own(Failure::NotARegularFile, shownPath(path));
@@ -26,7 +26,7 @@ std::size_t read(Handle file, char* buffer, std::size_t size, const std::string&
 {
     DWORD got = 0;
     if (!::ReadFile(reinterpret_cast<HANDLE>(file), buffer, DWORD(size), &got, nullptr))
-        throw windows::failure(::GetLastError(), path);
+        throw win::failure(::GetLastError(), path);
     return got;
 }
 
@@ -36,18 +36,18 @@ std::int64_t modifiedTime(Handle file, const std::string& path)
 {
     FILETIME written = {};
     if (!::GetFileTime(reinterpret_cast<HANDLE>(file), nullptr, nullptr, &written))
-        throw windows::failure(::GetLastError(), path);
+        throw win::failure(::GetLastError(), path);
     return std::int64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime;
 }
 
 bool isMissing(const std::string& path)
 {
-    if (::GetFileAttributesW(windows::toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (::GetFileAttributesW(win::toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES)
         return false;
     return ::GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-std::string shownPath(const std::string& path) { return windows::nativePath(path); }
+std::string shownPath(const std::string& path) { return win::nativePath(path); }
 
 namespace {
 
@@ -106,10 +106,10 @@ DWORD writeNewFile(const std::wstring& temporary, std::string_view bytes)
 
 void replaceWhole(const std::string& path, std::string_view bytes)
 {
-    const std::wstring target = throughLinks(windows::toWide(path));
+    const std::wstring target = throughLinks(win::toWide(path));
     std::wstring temporary(MAX_PATH, L'\0');
     if (::GetTempFileNameW(folderOf(target).c_str(), L"qma", 0, temporary.data()) == 0)
-        throw windows::failure(::GetLastError(), path);
+        throw win::failure(::GetLastError(), path);
     temporary.resize(temporary.find(L'\0'));
     DWORD error = writeNewFile(temporary, bytes);
     // ReplaceFileW keeps the old file's attributes and access rights; a file not there yet is
@@ -123,7 +123,7 @@ void replaceWhole(const std::string& path, std::string_view bytes)
         error = ::GetLastError();
     if (error != 0) {
         ::DeleteFileW(temporary.c_str());
-        throw windows::failure(error, path);
+        throw win::failure(error, path);
     }
 }
 

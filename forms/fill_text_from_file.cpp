@@ -1,8 +1,8 @@
 #include "fill_text_from_file.h"
 
-#include "item_reader.h"
-#include "name_in_any_case.h"
-#include "numbered_file.h"
+#include "textfile/item_reader.h"
+#include "textfile/name_in_any_case.h"
+#include "textfile/numbered_file.h"
 
 #include <QPlainTextEdit>
 

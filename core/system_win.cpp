@@ -1,10 +1,10 @@
-#include "windows_api.h"
+#include "system_win.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-namespace windows {
+namespace win {
 
 std::wstring toWide(const std::string& utf8)
 {
@@ -53,4 +53,4 @@ Failure failure(unsigned long error, const std::string& path)
     return Failure(int(error), toUtf8(said), shown);
 }
 
-} // namespace windows
+} // namespace win

@@ -32,7 +32,7 @@ QByteArray bytesOf(const QString& path)
 
 } // namespace
 
-class TestTextWindows : public QObject {
+class TestHelpAndDefaults : public QObject {
     Q_OBJECT
 
 private slots:
@@ -72,16 +72,16 @@ private:
     std::unique_ptr<AssistantFixture> f_;
 };
 
-void TestTextWindows::init()
+void TestHelpAndDefaults::init()
 {
     f_ = std::make_unique<AssistantFixture>();
     f_->write("helptext.txt", "Brushes, pens\r\n\"Save, often\"\r\n\r\nThe end\r\n");
     f_->write("defaults.txt", "3\r\n1\r\n");
 }
 
-void TestTextWindows::cleanup() { f_.reset(); }
+void TestHelpAndDefaults::cleanup() { f_.reset(); }
 
-void TestTextWindows::helpLayout()
+void TestHelpAndDefaults::helpLayout()
 {
     QuillmoorHelp fresh(f_->app);
     checkLayout(&fresh,
@@ -99,7 +99,7 @@ void TestTextWindows::helpLayout()
     QCOMPARE(textBox(&fresh)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
-void TestTextWindows::helpShowsTheItems()
+void TestHelpAndDefaults::helpShowsTheItems()
 {
     QuillmoorHelp& help = f_->app.quillmoorhelp.Show();
     QCOMPARE(textBox(&help)->toPlainText(), QString("Brushes\npens\nSave, often\n\nThe end\n"));
@@ -109,7 +109,7 @@ void TestTextWindows::helpShowsTheItems()
     QCOMPARE(textBox(&help)->textCursor().block().text(), QString());
 }
 
-void TestTextWindows::helpIsReadOnlyButSelectable()
+void TestHelpAndDefaults::helpIsReadOnlyButSelectable()
 {
     QuillmoorHelp& help = f_->app.quillmoorhelp.Show();
     QVERIFY(QTest::qWaitForWindowActive(&help));
@@ -130,7 +130,7 @@ void TestTextWindows::helpIsReadOnlyButSelectable()
 }
 
 // Enter does not press "Close" and Esc does not close the window.
-void TestTextWindows::helpKeysDoNothingUnasked()
+void TestHelpAndDefaults::helpKeysDoNothingUnasked()
 {
     QuillmoorHelp& help = f_->app.quillmoorhelp.Show();
     QVERIFY(QTest::qWaitForWindowActive(&help));
@@ -145,7 +145,7 @@ void TestTextWindows::helpKeysDoNothingUnasked()
     QVERIFY(!help.isVisible());
 }
 
-void TestTextWindows::helpCloseHidesAndKeepsText()
+void TestHelpAndDefaults::helpCloseHidesAndKeepsText()
 {
     QuillmoorHelp* help = &f_->app.quillmoorhelp.Show();
     help->findChild<QPushButton*>("Command1")->click();
@@ -155,14 +155,14 @@ void TestTextWindows::helpCloseHidesAndKeepsText()
     QCOMPARE(textBox(help)->toPlainText(), QString("Brushes\npens\nSave, often\n\nThe end\n"));
 }
 
-void TestTextWindows::helpTitleBarCloseReadsAgain()
+void TestHelpAndDefaults::helpTitleBarCloseReadsAgain()
 {
     f_->app.quillmoorhelp.Show().close();
     f_->write("helptext.txt", "changed\r\n");
     QCOMPARE(textBox(&f_->app.quillmoorhelp.Show())->toPlainText(), QString("changed\n"));
 }
 
-void TestTextWindows::helpTallTextShowsItsBeginning()
+void TestHelpAndDefaults::helpTallTextShowsItsBeginning()
 {
     QByteArray tall;
     for (int i = 0; i < 500; ++i)
@@ -177,7 +177,7 @@ void TestTextWindows::helpTallTextShowsItsBeginning()
     QVERIFY(box->cursorForPosition(QPoint(4, 4)).blockNumber() > 400);
 }
 
-void TestTextWindows::defaultsLayout()
+void TestHelpAndDefaults::defaultsLayout()
 {
     using Row = ControlRow;
     Defaults fresh(f_->app);
@@ -205,7 +205,7 @@ void TestTextWindows::defaultsLayout()
     QCOMPARE(textBox(&fresh)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
-void TestTextWindows::defaultsShowsTheFile()
+void TestHelpAndDefaults::defaultsShowsTheFile()
 {
     Defaults& defaults = f_->app.defaults.Show();
     QCOMPARE(textBox(&defaults)->toPlainText(), QString("3\n1\n"));
@@ -213,7 +213,7 @@ void TestTextWindows::defaultsShowsTheFile()
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("Command1"));
 }
 
-void TestTextWindows::defaultsCancelReadsAgain()
+void TestHelpAndDefaults::defaultsCancelReadsAgain()
 {
     Defaults& defaults = f_->app.defaults.Show();
     textBox(&defaults)->moveCursor(QTextCursor::End);
@@ -225,7 +225,7 @@ void TestTextWindows::defaultsCancelReadsAgain()
     QCOMPARE(textBox(&f_->app.defaults.Show())->toPlainText(), QString("5\n0\n"));
 }
 
-void TestTextWindows::defaultsTitleBarCloseReadsAgain()
+void TestHelpAndDefaults::defaultsTitleBarCloseReadsAgain()
 {
     Defaults& defaults = f_->app.defaults.Show();
     QTest::keyClicks(textBox(&defaults), "typed");
@@ -235,7 +235,7 @@ void TestTextWindows::defaultsTitleBarCloseReadsAgain()
 
 // Typed over the 3, saved, the window stays with the text; Cancel and a new load show the file as
 // saved. A screen reader hears that it was saved.
-void TestTextWindows::defaultsSaveWritesWhatWasTyped()
+void TestHelpAndDefaults::defaultsSaveWritesWhatWasTyped()
 {
     Defaults& defaults = f_->app.defaults.Show();
     QVERIFY(QTest::qWaitForWindowActive(&defaults));
@@ -258,7 +258,7 @@ void TestTextWindows::defaultsSaveWritesWhatWasTyped()
 
 // Whatever Save writes, the next load shows exactly the lines that were saved, each followed by a
 // line break; the file keeps its encoding and byte-order mark where its characters allow.
-void TestTextWindows::defaultsSaveRoundTrips_data()
+void TestHelpAndDefaults::defaultsSaveRoundTrips_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("typed");
@@ -289,7 +289,7 @@ void TestTextWindows::defaultsSaveRoundTrips_data()
     QTest::newRow("an empty box") << sample << "" << QByteArray();
 }
 
-void TestTextWindows::defaultsSaveRoundTrips()
+void TestHelpAndDefaults::defaultsSaveRoundTrips()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, typed);
@@ -310,7 +310,7 @@ void TestTextWindows::defaultsSaveRoundTrips()
 }
 
 // Lines that are the ones the file holds are not written again, whatever form the file has.
-void TestTextWindows::defaultsUnchangedLinesWriteNothing_data()
+void TestHelpAndDefaults::defaultsUnchangedLinesWriteNothing_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("typed"); // appended
@@ -320,7 +320,7 @@ void TestTextWindows::defaultsUnchangedLinesWriteNothing_data()
     QTest::newRow("the last line break taken away") << QByteArray("3\r\n1\r\n") << "\b";
 }
 
-void TestTextWindows::defaultsUnchangedLinesWriteNothing()
+void TestHelpAndDefaults::defaultsUnchangedLinesWriteNothing()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, typed);
@@ -340,7 +340,7 @@ void TestTextWindows::defaultsUnchangedLinesWriteNothing()
 // The labels say what the first two lines hold: a line width of 1 or more, and 0 or 1. Anything
 // else is saved only when the user says Yes to a question naming the line; No keeps the file and
 // the text as they are.
-void TestTextWindows::defaultsDoubtfulValuesAsk_data()
+void TestHelpAndDefaults::defaultsDoubtfulValuesAsk_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("asked"); // empty: no question
@@ -364,7 +364,7 @@ void TestTextWindows::defaultsDoubtfulValuesAsk_data()
                                            << "";
 }
 
-void TestTextWindows::defaultsDoubtfulValuesAsk()
+void TestHelpAndDefaults::defaultsDoubtfulValuesAsk()
 {
     QFETCH(QString, typed);
     QFETCH(QString, asked);
@@ -389,7 +389,7 @@ void TestTextWindows::defaultsDoubtfulValuesAsk()
 
 // The paint program may write its own defaults while the window is open: Save does not overwrite
 // them unasked.
-void TestTextWindows::defaultsChangedOnDiskAsks()
+void TestHelpAndDefaults::defaultsChangedOnDiskAsks()
 {
     Defaults& defaults = f_->app.defaults.Show();
     f_->write("defaults.txt", "9\r\n0\r\n");
@@ -410,7 +410,7 @@ void TestTextWindows::defaultsChangedOnDiskAsks()
     QCOMPARE(bytesOf(f_->path("defaults.txt")), QByteArray("5\r\n1\r\n"));
 }
 
-void TestTextWindows::defaultsGoneFileIsMade()
+void TestHelpAndDefaults::defaultsGoneFileIsMade()
 {
     Defaults& defaults = f_->app.defaults.Show();
     QVERIFY(QFile::remove(f_->path("defaults.txt")));
@@ -422,7 +422,7 @@ void TestTextWindows::defaultsGoneFileIsMade()
 
 // A Save that cannot write says why, with the system's number and text and the path, and the
 // program goes on with the window and its text as they were: ending would lose what was typed.
-void TestTextWindows::defaultsFailedSaveKeepsTheText()
+void TestHelpAndDefaults::defaultsFailedSaveKeepsTheText()
 {
     Defaults& defaults = f_->app.defaults.Show();
     QVERIFY(QFile::remove(f_->path("defaults.txt")));
@@ -443,7 +443,7 @@ void TestTextWindows::defaultsFailedSaveKeepsTheText()
     QCOMPARE(QDir(f_->folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"helptext.txt"});
 }
 
-void TestTextWindows::defaultsUnwritableLineIsRefused()
+void TestHelpAndDefaults::defaultsUnwritableLineIsRefused()
 {
     Defaults& defaults = f_->app.defaults.Show();
     textBox(&defaults)->setPlainText("3\n\"1\", or 0\n");
@@ -460,7 +460,7 @@ void TestTextWindows::defaultsUnwritableLineIsRefused()
 // On Windows, a 32-bit paint program in Program Files that could not write its defaults there
 // reads its own copy in the user's VirtualStore: the window shows and saves that one. Linux keeps
 // no such copies.
-void TestTextWindows::defaultsShowsTheVirtualStoreCopy()
+void TestHelpAndDefaults::defaultsShowsTheVirtualStoreCopy()
 {
     QTemporaryDir programFiles;
     QTemporaryDir localAppData;
@@ -490,7 +490,7 @@ void TestTextWindows::defaultsShowsTheVirtualStoreCopy()
     qputenv("LOCALAPPDATA", localAppDataBefore);
 }
 
-void TestTextWindows::defaultsResizeKeepsPlaces()
+void TestHelpAndDefaults::defaultsResizeKeepsPlaces()
 {
     Defaults& defaults = f_->app.defaults.Show();
     defaults.resize(700, 500);
@@ -500,7 +500,7 @@ void TestTextWindows::defaultsResizeKeepsPlaces()
     QCOMPARE(textBox(&defaults)->geometry(), QRect(8, 16, 177, 233));
 }
 
-void TestTextWindows::defaultsEscapeDoesNothing()
+void TestHelpAndDefaults::defaultsEscapeDoesNothing()
 {
     Defaults& defaults = f_->app.defaults.Show();
     QVERIFY(QTest::qWaitForWindowActive(&defaults));
@@ -510,7 +510,7 @@ void TestTextWindows::defaultsEscapeDoesNothing()
     QVERIFY(f_->app.defaults.isLoaded());
 }
 
-void TestTextWindows::defaultsWithoutFileFails()
+void TestHelpAndDefaults::defaultsWithoutFileFails()
 {
     QVERIFY(QFile::remove(f_->folder.filePath("defaults.txt")));
     f_->app.mainmenu.Show().findChild<QPushButton*>("Command6")->click();
@@ -522,5 +522,5 @@ void TestTextWindows::defaultsWithoutFileFails()
     QVERIFY(!f_->app.defaults.isLoaded());
 }
 
-QTEST_MAIN(TestTextWindows)
-#include "tst_text_windows.moc"
+QTEST_MAIN(TestHelpAndDefaults)
+#include "tst_help_and_defaults.moc"

@@ -1,6 +1,6 @@
 #include "launch/program_starter.h"
 
-#include "app/windows_api.h"
+#include "core/system_win.h"
 
 #include <windows.h>
 
@@ -9,11 +9,11 @@
 // finds files whatever their letter case.
 void startDetachedProgram(const std::string& path, const std::string& workingFolder)
 {
-    const std::wstring program = windows::toWide(windows::nativePath(path));
+    const std::wstring program = win::toWide(win::nativePath(path));
     // The program's path is quoted whole: unquoted, "C:\Paint Programs\Quillmoor V1s.exe" would
     // start "C:\Paint.exe" or "C:\Paint Programs\Quillmoor.exe" first, if either were there.
     std::wstring commandLine = L"\"" + program + L"\"";
-    const std::wstring folder = windows::toWide(windows::nativePath(workingFolder));
+    const std::wstring folder = win::toWide(win::nativePath(workingFolder));
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -21,7 +21,7 @@ void startDetachedProgram(const std::string& path, const std::string& workingFol
     PROCESS_INFORMATION started = {};
     if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
             &startup, &started))
-        throw windows::failure(::GetLastError(), path);
+        throw win::failure(::GetLastError(), path);
     ::CloseHandle(started.hThread);
     ::CloseHandle(started.hProcess);
 }

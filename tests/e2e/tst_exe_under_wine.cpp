@@ -140,7 +140,7 @@ std::optional<QString> helpBoxText(quint64 menu, const QString& expected, quint6
 
 } // namespace
 
-class TestWindows : public QObject {
+class TestExeUnderWine : public QObject {
     Q_OBJECT
 
 private slots:
@@ -168,7 +168,7 @@ private:
     QString opened() const { return home_.filePath("tools/opened"); }
 };
 
-void TestWindows::initTestCase()
+void TestExeUnderWine::initTestCase()
 {
     QVERIFY(QDir().mkpath(E2E_ARTIFACTS));
     QVERIFY(QDir().mkpath(home_.filePath("tools")));
@@ -189,7 +189,7 @@ void TestWindows::initTestCase()
             "fonts-wine is not installed");
 }
 
-void TestWindows::cleanupTestCase()
+void TestExeUnderWine::cleanupTestCase()
 {
     QProcess end;
     end.setProcessEnvironment(inPrefix(prefix()));
@@ -199,7 +199,7 @@ void TestWindows::cleanupTestCase()
 
 // One .exe: Windows' own DLLs alone, no Qt or compiler runtime beside it; the icon and the version
 // as resources.
-void TestWindows::oneFileWithItsIconAndVersion()
+void TestExeUnderWine::oneFileWithItsIconAndVersion()
 {
     const QString imports = x11::run("x86_64-w64-mingw32-objdump", {"-p", WINDOWS_EXECUTABLE});
     const QRegularExpression dll("DLL Name: (\\S+)");
@@ -237,7 +237,7 @@ void setDisplayDpi(const QString& prefix, int dpi)
 
 } // namespace
 
-void TestWindows::everyWindowOpensWithItsLayout_data()
+void TestExeUnderWine::everyWindowOpensWithItsLayout_data()
 {
     QTest::addColumn<int>("dpi");
     // 100 %, and the two scales Windows offers most: 150 % and 200 %.
@@ -245,7 +245,7 @@ void TestWindows::everyWindowOpensWithItsLayout_data()
         QTest::addRow("%d %%", dpi * 100 / 96) << dpi;
 }
 
-void TestWindows::everyWindowOpensWithItsLayout()
+void TestExeUnderWine::everyWindowOpensWithItsLayout()
 {
     QFETCH(int, dpi);
     setDisplayDpi(prefix(), dpi);
@@ -357,7 +357,7 @@ FrameHints frameHints(quint64 window)
 // _NET_WM_STATE_SKIP_TASKBAR on X; the main window and Form1 have one. The fixed frames have no
 // maximise box and no resizing border, which the window manager then does not offer; the sizable
 // Form1 has both.
-void TestWindows::framesAsTheLayoutsSay()
+void TestExeUnderWine::framesAsTheLayoutsSay()
 {
     ExeRun run(prefix(), opened());
     const quint64 menu = run.start();
@@ -398,7 +398,7 @@ void TestWindows::framesAsTheLayoutsSay()
 
 // CR LF, Windows-1252 and UTF-8 help files give the same items as on Linux, copied out of the help
 // box through the clipboard.
-void TestWindows::textFilesReadAsOnLinux_data()
+void TestExeUnderWine::textFilesReadAsOnLinux_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("shown");
@@ -408,7 +408,7 @@ void TestWindows::textFilesReadAsOnLinux_data()
                            << QString::fromUtf8("Café — déjà\n");
 }
 
-void TestWindows::textFilesReadAsOnLinux()
+void TestExeUnderWine::textFilesReadAsOnLinux()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, shown);
@@ -443,7 +443,7 @@ QString boxSaysOrWhy(const QRegularExpression& expected)
 
 // Without its help file the assistant says so in Windows' words, with the path in Windows' form,
 // and ends with status 1 once the report is dismissed.
-void TestWindows::missingHelpFileReportsAndEnds()
+void TestExeUnderWine::missingHelpFileReportsAndEnds()
 {
     ExeRun run(prefix(), opened());
     QVERIFY(QFile::remove(run.place() + "/helptext.txt"));
@@ -461,7 +461,7 @@ void TestWindows::missingHelpFileReportsAndEnds()
 
 // Save writes the typed lines in the file's own form and encoding, through Windows' own file
 // calls; a Save that cannot write says so in Windows' words and the assistant goes on.
-void TestWindows::defaultsSaveWritesAndKeepsTheTextOnAFailure()
+void TestExeUnderWine::defaultsSaveWritesAndKeepsTheTextOnAFailure()
 {
     ExeRun run(prefix(), opened());
     const QString file = run.place() + "/defaults.txt";
@@ -517,7 +517,7 @@ void TestWindows::defaultsSaveWritesAndKeepsTheTextOnAFailure()
 // A Windows program has no console: --help and --version answer in a message box, and so does a
 // wrong command line, before any window opens; the status is 0 for an answer and 2 for a wrong
 // command line.
-void TestWindows::commandLineAnswersInAMessageBox_data()
+void TestExeUnderWine::commandLineAnswersInAMessageBox_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("answer");
@@ -530,7 +530,7 @@ void TestWindows::commandLineAnswersInAMessageBox_data()
     QTest::newRow("an unknown option") << QStringList{"--frobnicate"} << "Unknown option 'frobnicate'\\." << 2;
 }
 
-void TestWindows::commandLineAnswersInAMessageBox()
+void TestExeUnderWine::commandLineAnswersInAMessageBox()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, answer);
@@ -546,7 +546,7 @@ void TestWindows::commandLineAnswersInAMessageBox()
 // "Launch Quillmoor" starts the stand-in minimised (nCmdShow 2), in the assistant's folder, with its
 // whole path quoted on its command line; the decoy "Quillmoor.exe", which an unquoted path would
 // start, never runs.
-void TestWindows::paintProgramStartsMinimisedAndQuoted()
+void TestExeUnderWine::paintProgramStartsMinimisedAndQuoted()
 {
     ExeRun run(prefix(), opened());
     const quint64 menu = run.start();
@@ -568,7 +568,7 @@ void TestWindows::paintProgramStartsMinimisedAndQuoted()
 // Copied to the root of a drive, the assistant's folder is "Q:\\", separator and all: the help file
 // is read from there, and the paint program is started from there, in it, its name joined after
 // the separator (two in a row, which Windows takes as one).
-void TestWindows::driveRootAsTheAssistantFolder()
+void TestExeUnderWine::driveRootAsTheAssistantFolder()
 {
     ExeRun run(prefix(), opened());
     const QString drive = prefix() + "/dosdevices/q:";
@@ -597,7 +597,7 @@ void TestWindows::driveRootAsTheAssistantFolder()
 // A paint program that Windows cannot run is reported in Windows' words, error 193 naming the
 // file, with its whole path; the end follows with status 1. (A 16-bit program gives 193 on 64-bit
 // Windows, but Wine runs it, as 32-bit Windows does: bytes that are no program at all stand for it.)
-void TestWindows::notAProgramIsReportedInWindowsWords()
+void TestExeUnderWine::notAProgramIsReportedInWindowsWords()
 {
     ExeRun run(prefix(), opened());
     writeFile(run.place() + "/Quillmoor V1s.exe", "Quillmoor V1s, a picture\r\n");
@@ -615,7 +615,7 @@ void TestWindows::notAProgramIsReportedInWindowsWords()
 }
 
 // The video page is handed to the shell: under Wine, winebrowser hands it to xdg-open.
-void TestWindows::videoPageGoesToTheShell()
+void TestExeUnderWine::videoPageGoesToTheShell()
 {
     QFile::remove(opened());
     ExeRun run(prefix(), opened());
@@ -628,7 +628,7 @@ void TestWindows::videoPageGoesToTheShell()
 
 // Closing the main window from its title bar, with no other window open, ends the program with
 // status 0.
-void TestWindows::lastWindowGoneEnds()
+void TestExeUnderWine::lastWindowGoneEnds()
 {
     ExeRun run(prefix(), opened());
     const quint64 menu = run.start();
@@ -638,5 +638,5 @@ void TestWindows::lastWindowGoneEnds()
     QCOMPARE(run.waitForExit(60000), 0);
 }
 
-QTEST_MAIN(TestWindows)
-#include "tst_windows.moc"
+QTEST_MAIN(TestExeUnderWine)
+#include "tst_exe_under_wine.moc"
