@@ -127,8 +127,14 @@ QPoint mainButton(quint64 menu, QPoint button)
 // opened. Windows' clipboard holds CR LF line ends; Wine hands them on as they are, or as LF.
 std::optional<QString> helpBoxText(quint64 menu, const QString& expected, quint64* help)
 {
-    x11::clickAt(mainButton(menu, mainButtons::kHelp));
-    *help = x11::waitForWindow(kHelp, 60000);
+    *help = 0;
+    // Under load Wine may let the first click on a window that has just come up go to no control:
+    // the button is clicked again while no help window has come, which brings the one window to
+    // the front should the first click have opened it meanwhile.
+    for (int click = 0; click < 3 && !*help; ++click) {
+        x11::clickAt(mainButton(menu, mainButtons::kHelp));
+        *help = x11::waitForWindow(kHelp, 20000);
+    }
     if (!*help)
         return std::nullopt;
     x11::activate(*help);
