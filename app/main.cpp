@@ -8,6 +8,7 @@
 // launch/     starting the paint program: what its file is, directly or through Wine
 // windows/    one folder per window, each a class whose code reads like its layout table
 // textfile/   the item reader and writer of the help and defaults files, and the files on disk
+#include "app/application.h"
 #include "app/assistant.h"
 #include "app/command_line.h"
 #include "app/exit_deadline.h"
@@ -15,7 +16,6 @@
 #include "app/real_outside.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <cstdio>
 #include <memory>
@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
     std::vector<char*> arguments = platform::withDesktopTitleBars(argc, argv);
     int argumentCount = static_cast<int>(arguments.size()) - 1;
     auto application = std::make_unique<QApplication>(argumentCount, arguments.data());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    setUpApplication();
 
     int status = 0;
     {

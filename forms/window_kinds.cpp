@@ -68,16 +68,26 @@ protected:
     }
 };
 
+bool windowKindsSetUp = false;
+
 } // namespace
+
+void setUpWindowKinds()
+{
+    if (windowKindsSetUp)
+        return;
+    windowKindsSetUp = true;
+    QAccessible::installFactory(windowForScreenReaders);
+    QApplication::setStyle(new PixelGridStyle(QApplication::style()->name()));
+}
 
 QWidget* setUpWindow(QWidget* window, const char* name, const QString& title, Frame frame, TaskBar taskBar,
     int clientWidth, int clientHeight)
 {
-    static const bool windowsForScreenReaders = (QAccessible::installFactory(windowForScreenReaders), true);
-    (void)windowsForScreenReaders;
-    static const bool framesOnThePixelGrid
-        = (QApplication::setStyle(new PixelGridStyle(QApplication::style()->name())), true);
-    (void)framesOnThePixelGrid;
+    // A window built without the application's set-up would draw and read otherwise than the
+    // program's.
+    if (!windowKindsSetUp)
+        qFatal("a window was built before setUpApplication()");
     window->setProperty(kAssistantWindow, true);
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowTitle(title);

@@ -23,6 +23,11 @@ enum class Frame {
 
 enum class TaskBar { Shown, NotShown };
 
+// What the window kinds need of the whole application, once, before the first window: the
+// desktop's style wrapped so that every frame line falls on whole device pixels and the menu bar
+// takes the keyboard (PixelGridStyle), and the windows' role for screen readers.
+void setUpWindowKinds();
+
 // Object name, title, icon, frame and task-bar presence of one of the assistant's top-level
 // windows, and its client area in twips. A QMainWindow gets a central widget of that size below
 // its menu bar; any other window is its own client area. Returns the client area, in which the

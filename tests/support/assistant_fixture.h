@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/application.h"
 #include "app/assistant.h"
 #include "fake_outside.h"
 #include "forms/twips.h"
@@ -23,9 +24,14 @@ inline void useTheTablesOwnScale()
     QCOMPARE(twips::scale(), 1.0);
 }
 
-// A fresh assistant with fake outside services, whose folder is a temporary one of its own.
+// A fresh assistant with fake outside services, whose folder is a temporary one of its own, in an
+// application set up as the program's is.
 struct AssistantFixture {
-    AssistantFixture() { outside.folder = folder.path().toStdString(); }
+    AssistantFixture()
+    {
+        setUpApplication();
+        outside.folder = folder.path().toStdString();
+    }
 
     QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
     void write(const char* name, const QByteArray& bytes) const

@@ -14,6 +14,14 @@ const std::string About::kCredits = std::string("Quillmoor V1 - Python 2.5, Pyga
                                                 "bug form, go to \r\n")
     + std::string(kSourceCodeAddress) + "\r\n";
 
+// "NimbusSanT" is seldom installed. Its substitutes are narrow sans faces of the same size and
+// weight, in which the title fits the label whole, where a wide one would be cut.
+void About::setUpTitleFont()
+{
+    QFont::insertSubstitutions(
+        QStringLiteral("NimbusSanT"), {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Liberation Sans Narrow")});
+}
+
 About::About(Assistant& assistant)
     : app_(assistant)
 {
@@ -23,10 +31,6 @@ About::About(Assistant& assistant)
     // The label keeps its size: a caption wider than the label is cut off, not shrunk.
     Label1 = addControl<QLabel>(client, "Label1", {360, 120, 5895, 975});
     Label1->setText(QStringLiteral("Quillmoor - About"));
-    // "NimbusSanT" is seldom installed here. Its substitutes are narrow sans faces of the same
-    // size and weight, in which the title fits the label whole, where a wide one would be cut.
-    QFont::insertSubstitutions(
-        QStringLiteral("NimbusSanT"), {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Liberation Sans Narrow")});
     QFont title(QStringLiteral("NimbusSanT"), 36, QFont::Bold);
     title.setStyleHint(QFont::SansSerif);
     Label1->setFont(title);

@@ -16,6 +16,9 @@ public:
     static constexpr std::string_view kSourceCodeAddress = "https://www.example.org/quillmoor/source";
     // Five lines, each ending with CR LF.
     static const std::string kCredits;
+    // The title's face and its substitutes, for the whole application; once, before the first
+    // About window.
+    static void setUpTitleFont();
 
     explicit About(Assistant& assistant);
 

@@ -208,11 +208,11 @@ QAccessibleInterface* readOutForScreenReaders(const QString& className, QObject*
 
 } // namespace
 
+void ReadOut::setUpScreenReaders() { QAccessible::installFactory(readOutForScreenReaders); }
+
 ReadOut::ReadOut(QWidget* parent)
     : QLineEdit(parent)
 {
-    static const bool installed = (QAccessible::installFactory(readOutForScreenReaders), true);
-    (void)installed;
     setReadOnly(true);
 }
 

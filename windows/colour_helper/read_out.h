@@ -11,6 +11,9 @@ class ReadOut : public QLineEdit {
 public:
     explicit ReadOut(QWidget* parent);
 
+    // Gives screen readers the read-outs' own interface; once, before the first read-out.
+    static void setUpScreenReaders();
+
     // Where the character at this offset is drawn, in the read-out's own coordinates; at the end of
     // the text, the empty place after its last character.
     QRect characterRect(int offset) const;

@@ -1,0 +1,20 @@
+#include "application.h"
+
+#include "forms/window_kinds.h"
+#include "windows/about/about.h"
+#include "windows/colour_helper/read_out.h"
+
+#include <QApplication>
+#include <QIcon>
+
+void setUpApplication()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    setUpWindowKinds();
+    ReadOut::setUpScreenReaders();
+    About::setUpTitleFont();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+}
