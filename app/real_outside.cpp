@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,9 +38,14 @@ void RealOutside::reportFailure(const Failure& failure)
     std::_Exit(1);
 }
 
-// The boxes belong to the window the user was working in, which keeps them in front of it.
+// The boxes belong to the window the user was working in, which keeps them in front of it. What a
+// box tells goes to standard error as well, as a failure report's line does, on one line.
 void RealOutside::tell(const std::string& text)
 {
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::fprintf(stderr, "quillmoor-assistant: %s\n", line.c_str());
+    std::fflush(stderr);
     QMessageBox::warning(
         QApplication::activeWindow(), QStringLiteral("Quillmoor Assistant"), QString::fromStdString(text));
 }

@@ -83,6 +83,7 @@ private slots:
     void colourHelperOutlivesTheMainWindow();
     void creditsCanBeCopied();
     void defaultsSaveKeepsWhatWasTyped();
+    void defaultsSaveIntoAReadOnlyFolderKeepsTheText();
     void scaledWindowsKeepProportions();
     void sharpAndWholeAtEveryScale_data();
     void sharpAndWholeAtEveryScale();
@@ -408,6 +409,39 @@ void TestEndToEnd::defaultsSaveKeepsWhatWasTyped()
     x11::key({"ctrl+a", "ctrl+c"});
     QTRY_COMPARE_WITH_TIMEOUT(x11::clipboardText(), QString("4\n1\n"), 10000);
     QVERIFY(run.standardError().isEmpty() || !run.standardError().contains("Failure"));
+}
+
+// A folder the user may not write: the box keeps its text, the file its bytes, and the assistant
+// runs on.
+void TestEndToEnd::defaultsSaveIntoAReadOnlyFolderKeepsTheText()
+{
+    AssistantRun run;
+    run.makeReadOnlyInPrivateMounts(run.folder());
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    const QString file = run.folder() + "/defaults.txt";
+    const quint64 defaults = press(menu, mainButtons::kDefaults, kDefaults);
+    QVERIFY(defaults);
+    x11::activate(defaults);
+    x11::clickAt(onScreen(defaults, stock(306), stock(QPoint(100, 200))));
+    x11::key({"ctrl+a", "6", "Return", "0", "Tab", "space"});
+    const quint64 box = x11::waitForWindow(kReport);
+    QVERIFY2(box, "no message box");
+    // What the box tells goes to standard error too.
+    const QByteArray told = run.standardError();
+    QVERIFY2(told.contains("quillmoor-assistant: Failure 30: Read-only file system: \"" + file.toUtf8()
+                 + "\"  Nothing was saved; the text stays in the window."),
+        told.constData());
+    x11::activate(box);
+    x11::key({"Return"});
+    QVERIFY(x11::waitForNoWindow(kReport));
+    QVERIFY(run.isRunning());
+    QCOMPARE(bytesOf(file), QByteArray("3\r\n1\r\n"));
+    x11::activate(defaults);
+    x11::clickAt(onScreen(defaults, stock(306), stock(QPoint(100, 200))));
+    x11::key({"ctrl+a", "ctrl+c"});
+    QTRY_COMPARE_WITH_TIMEOUT(x11::clipboardText(), QString("6\n0"), 10000);
+    QVERIFY(x11::answersOnItsEventLoop(defaults));
 }
 
 void TestEndToEnd::creditsCanBeCopied()

@@ -166,7 +166,7 @@ void TestRandomSession::randomSession()
             QVERIFY2(!shown.isEmpty() && shown.first().id != 0, "the assistant did not answer its heartbeat: hung");
             QStringList titles;
             // A failure report says so on standard error before its box shows; a Save's question
-            // does not.
+            // does not (nor could a Save fail here: its folder is writable).
             QVERIFY2(!run.standardError().contains("Failure"), run.standardError().constData());
             for (const x11::ClientWindow& w : shown) {
                 QVERIFY2(!titles.contains(w.title), qPrintable("shown twice: " + w.title));

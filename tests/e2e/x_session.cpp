@@ -585,11 +585,23 @@ void AssistantRun::hideInPrivateMounts(const QStringList& paths)
     writeFile(emptyFile, {});
     for (const QString& path : paths)
         hidden_ << QFile::encodeName(path) << QFile::encodeName(QFileInfo(path).isDir() ? emptyFolder : emptyFile);
+    mountPrivately();
+}
+
+void AssistantRun::makeReadOnlyInPrivateMounts(const QString& folder)
+{
+    readOnly_ << QFile::encodeName(folder);
+    mountPrivately();
+}
+
+void AssistantRun::mountPrivately()
+{
     const QList<QByteArray> hidden = hidden_;
+    const QList<QByteArray> readOnly = readOnly_;
     // In the child, between fork and exec: system calls alone.
-    process_.setChildProcessModifier([hidden] {
+    process_.setChildProcessModifier([hidden, readOnly] {
         const auto fail = [](const char* what, const char* path) {
-            for (const char* part : {"hideInPrivateMounts: ", what, path, "\n"})
+            for (const char* part : {"mountPrivately: ", what, path, "\n"})
                 if (::write(2, part, std::strlen(part)) < 0)
                     break;
             ::_exit(126);
@@ -600,6 +612,10 @@ void AssistantRun::hideInPrivateMounts(const QStringList& paths)
         for (qsizetype i = 0; i + 1 < hidden.size(); i += 2)
             if (::mount(hidden[i + 1].constData(), hidden[i].constData(), nullptr, MS_BIND, nullptr) != 0)
                 fail("cannot cover ", hidden[i].constData());
+        for (const QByteArray& folder : readOnly)
+            if (::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0
+                || ::mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                fail("cannot make read-only ", folder.constData());
     });
 }
 

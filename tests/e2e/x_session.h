@@ -193,6 +193,9 @@ public:
     // is covered by an empty one (a file without its execute bit): as if they were not installed.
     // Needs root. Before start().
     void hideInPrivateMounts(const QStringList& paths);
+    // Runs the assistant in a mount namespace of its own in which this folder is read-only, as a
+    // folder without write permission is to a user who is not root. Needs root. Before start().
+    void makeReadOnlyInPrivateMounts(const QString& folder);
     // Runs the assistant in a desktop's client environment, with the stand-in tools first on PATH
     // and no platform chosen for Qt.
     void useDesktop(const QProcessEnvironment& desktop);
@@ -236,5 +239,8 @@ private:
     QString place_ = folder_.path(); // where the assistant and its files are
     QTemporaryDir tools_;
     QProcess process_;
+    void mountPrivately();
+
     QList<QByteArray> hidden_; // paths, then what covers each, in turn
+    QList<QByteArray> readOnly_; // folders
 };
