@@ -91,7 +91,6 @@ QWidget* setUpWindow(QWidget* window, const char* name, const QString& title, Fr
     window->setProperty(kAssistantWindow, true);
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowTitle(title);
-    window->setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
     window->setWindowFlags(flagsFor(frame, taskBar));
     if (taskBar == TaskBar::NotShown)
         keepOutOfTaskBar(window);
