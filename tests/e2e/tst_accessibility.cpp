@@ -292,22 +292,25 @@ void TestAccessibility::everyTextAnswersEveryQuestion()
 
 // The swatch's description is the colour it shows, and every change of a bar sends the
 // description-changed event a screen reader listens for; the defaults box says which setting
-// each of its lines holds.
+// each of its lines holds, and the Save button says how a Save went, with the same event.
 void TestAccessibility::swatchAndSettingsTellWhatTheyShow()
 {
     AssistantRun run;
     quint64 menu = 0;
     QVERIFY2(openEveryWindow(run, &menu), "the assistant and its five windows are not in the accessibility tree");
-    Reference swatch, settings;
+    Reference swatch, settings, save;
     tree_->walk(assistant_, [&](const Reference& node) {
         const QString name = tree_->name(node);
         if (name == "Mixed colour")
             swatch = node;
+        if (name == "Save")
+            save = node;
         if (name == "Settings" && tree_->interfaces(node).contains(QString::fromLatin1(kText)))
             settings = node;
     });
     QVERIFY(!swatch.service.isEmpty());
     QVERIFY(!settings.service.isEmpty());
+    QVERIFY(!save.service.isEmpty());
     QCOMPARE(tree_->description(settings), QString("Line 1: Line Width. Line 2: Fill Polygons?"));
 
     // Listening as a screen reader does: the registry is told, then the bus carries the signal.
@@ -315,10 +318,15 @@ void TestAccessibility::swatchAndSettingsTellWhatTheyShow()
         "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry", tree_->bus());
     QVERIFY(registry.call("RegisterEvent", QString("object:property-change")).type() == QDBusMessage::ReplyMessage);
     QStringList changes; // the swatch's description, read at each of its description events
+    QStringList saves; // the Save button's, likewise
     SignalNotes listener;
     listener.heard = [&](const QDBusMessage& message) {
-        if (message.path() == swatch.path.path() && message.arguments().value(0).toString() == "accessible-description")
+        if (message.arguments().value(0).toString() != "accessible-description")
+            return;
+        if (message.path() == swatch.path.path())
             changes << tree_->description(swatch);
+        if (message.path() == save.path.path())
+            saves << tree_->description(save);
     };
     QVERIFY(tree_->bus().connect(
         QString(), QString(), "org.a11y.atspi.Event.Object", "PropertyChange", &listener, SLOT(note(QDBusMessage))));
@@ -339,6 +347,13 @@ void TestAccessibility::swatchAndSettingsTellWhatTheyShow()
     QVERIFY2(
         waitUntil([&] { return changes.contains("red 255, green 0, blue 3"); }, 5000), qPrintable(changes.join(" | ")));
     QCOMPARE(tree_->description(swatch), QString("red 255, green 0, blue 3"));
+
+    // Save with the lines as the file holds them writes nothing, and says so.
+    const quint64 defaults = x11::waitForWindow(kDefaults);
+    x11::activate(defaults);
+    x11::clickAt(x11::onScreen(defaults, stock(306), stock(QPoint(8 + 32, 8 + 12))));
+    QVERIFY2(waitUntil([&] { return !saves.isEmpty(); }, 10000), "no description event from Save");
+    QCOMPARE(saves.last(), QString("Nothing to save: the file holds these lines already."));
 }
 
 QTEST_MAIN(TestAccessibility)
