@@ -250,8 +250,9 @@ void TestHelpAndDefaults::defaultsSaveWritesWhatWasTyped()
     QCOMPARE(box->toPlainText(), QString("5\n1\n"));
     QVERIFY(f_->outside.questions.empty() && f_->outside.told.empty() && f_->outside.failures.empty());
     // Qt tells a screen reader of the Save button's new description; it has the focus after a press.
-    QCOMPARE(defaults.findChild<QPushButton*>("Command1")->accessibleDescription(),
-        "Saved to " + QDir::toNativeSeparators(f_->path("defaults.txt")) + ".");
+    const QString saved = "Saved to " + QDir::toNativeSeparators(f_->path("defaults.txt")) + ".";
+    QCOMPARE(defaults.findChild<QPushButton*>("Command1")->accessibleDescription(), saved);
+    QCOMPARE(defaults.findChild<QPushButton*>("Command1")->toolTip(), saved);
     defaults.findChild<QPushButton*>("Command2")->click();
     QCOMPARE(textBox(&f_->app.defaults.Show())->toPlainText(), QString("5\n1\n"));
 }

@@ -146,6 +146,10 @@ void Defaults::save(const std::vector<std::string>& lines)
     announce(QStringLiteral("Saved to %1.").arg(QString::fromStdString(textfile::system::shownPath(file_.path))));
 }
 
-// A screen reader hears how a Save went: the Save button, which has the focus after it was
-// pressed, describes it, and Qt tells the screen reader of the change.
-void Defaults::announce(const QString& outcome) { Command1->setAccessibleDescription(outcome); }
+// How the last Save went: a screen reader hears it, as the Save button, which has the focus after
+// it was pressed, describes it and Qt tells of the change; the button's tool tip says it too.
+void Defaults::announce(const QString& outcome)
+{
+    Command1->setAccessibleDescription(outcome);
+    Command1->setToolTip(outcome);
+}
