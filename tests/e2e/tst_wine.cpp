@@ -185,6 +185,11 @@ void TestWine::endWine(const QString& prefix)
         wineserver.start("wineserver", arguments);
         QVERIFY(wineserver.waitForFinished(60000));
     }
+    // The server gone, a program of the prefix may still be on its way out (a wrapper, a
+    // service): the prefix is quiet only once none is left, so that a later look for the
+    // assistant's own Wine sees no straggler of the test's.
+    QVERIFY2(waitUntil([&] { return processesOfPrefix(prefix).isEmpty(); }, 60000),
+        qPrintable(QString("programs of %1 still running after its server ended").arg(prefix)));
 }
 
 // Pressed once, "Launch Quillmoor" starts the Windows program once, in the assistant's folder with
