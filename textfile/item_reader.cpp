@@ -139,6 +139,37 @@ bool isValidUtf8(std::string_view s)
     return true;
 }
 
+} // namespace
+
+std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& pos)
+{
+    const std::size_t length = utf8SequenceLength(text.substr(pos));
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const auto b
+        = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[pos + i]) & 0x3F); };
+    char32_t c = 0;
+    switch (length) {
+    case 1:
+        c = lead;
+        break;
+    case 2:
+        c = (lead & 0x1F) << 6 | b(1);
+        break;
+    case 3:
+        c = (lead & 0x0F) << 12 | b(1) << 6 | b(2);
+        break;
+    case 4:
+        c = (lead & 0x07) << 18 | b(1) << 12 | b(2) << 6 | b(3);
+        break;
+    default:
+        return std::nullopt;
+    }
+    pos += length;
+    return c;
+}
+
+namespace {
+
 // Windows-1252 for 0x80..0x9F; 0 marks the five values the code page leaves undefined.
 constexpr std::array<char16_t, 32> kCp1252High = {
     0x20AC,
@@ -459,29 +490,14 @@ private:
             ++pos_;
             return true;
         }
-        const std::size_t length = utf8SequenceLength(s_.substr(pos_));
-        const auto b
-            = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s_[pos_ + i]) & 0x3F); };
-        char32_t c = 0;
-        switch (length) {
-        case 2:
-            c = (lead & 0x1F) << 6 | b(1);
-            break;
-        case 3:
-            c = (lead & 0x0F) << 12 | b(1) << 6 | b(2);
-            break;
-        case 4:
-            c = (lead & 0x07) << 18 | b(1) << 12 | b(2) << 6 | b(3);
-            break;
-        default:
+        const std::optional<char32_t> c = nextCharacter(s_, pos_);
+        if (!c)
             return false;
-        }
-        pos_ += length;
-        if (c >= 0x10000) {
-            *out_++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            *out_++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        if (*c >= 0x10000) {
+            *out_++ = static_cast<char16_t>(0xD800 + ((*c - 0x10000) >> 10));
+            *out_++ = static_cast<char16_t>(0xDC00 + ((*c - 0x10000) & 0x3FF));
         } else {
-            *out_++ = static_cast<char16_t>(c);
+            *out_++ = static_cast<char16_t>(*c);
         }
         return true;
     }

@@ -24,6 +24,7 @@
 // Encoding: see decodeText below.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,10 @@ std::vector<std::string> readItems(std::string_view text);
 // with one, and an older editor's ANSI text Windows-1252.
 enum class Encoding { Utf8, Utf8WithMark, Windows1252, Utf16LE, Utf16BE };
 Encoding encodingOf(std::string_view bytes);
+
+// The character of the UTF-8 sequence at pos, which moves past it; none, with pos where it was,
+// where the bytes there are no valid sequence (an overlong form, a surrogate, past U+10FFFF).
+std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& pos);
 
 // The character a Windows-1252 byte stands for; 0 for the five bytes the code page leaves
 // undefined.

@@ -1,7 +1,5 @@
 #include "item_writer.h"
 
-#include <cstdint>
-
 namespace textfile {
 
 namespace {
@@ -14,17 +12,9 @@ std::u32string characters(std::string_view text)
     std::u32string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4 && i + length <= text.size());
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        out += valid ? c : U'\uFFFD';
-        i += valid ? length : 1;
+        const std::optional<char32_t> c = nextCharacter(text, i);
+        out += c.value_or(U'\uFFFD');
+        i += c ? 0 : 1;
     }
     return out;
 }
