@@ -34,8 +34,11 @@ export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 maps="-ffile-prefix-map=$project_root=. -ffile-prefix-map=$build=build"
 # Debian's Qt (6.8 on Debian 13) leaves the plugins' packages out unless asked: a static build needs
 # them, for its platform plugin and its style are linked into the .exe.
+# Qt's toolchain file names the MinGW one by the path of the checkout that made the Windows Qt,
+# which may be gone: this checkout's own is named instead.
 cmake -S "$project_root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$project_root/packaging/windows/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DQUILLMOOR_WERROR=ON \
     -DBUILD_TESTING="$([[ -n ${QUILLMOOR_WINDOWS_TESTS:-} ]] && echo ON || echo OFF)" \
     -DQUILLMOOR_BENCHMARKS="$([[ -n ${QUILLMOOR_WINDOWS_BENCHMARKS:-} ]] && echo ON || echo OFF)" \
