@@ -141,8 +141,12 @@ void Defaults::save(const std::vector<std::string>& lines)
     whileSaving(kNothingSaved, [&] { textfile::system::replaceWhole(file_.path, bytes); });
     encoding_ = encoding;
     savedLines_ = lines;
+    // The file as this Save left it is the bytes it wrote: read back, it may already hold what
+    // another program wrote after it, which the next Save must then see as a change. The time of
+    // the last change is taken from the file.
     file_.content = whileSaving("The file was saved, but could not be read back to tell later changes from it.",
         [&] { return textfile::contentNow(kFileNumber, file_.path).value_or(textfile::FileContent{}); });
+    file_.content.bytes = bytes;
     announce(QStringLiteral("Saved to %1.").arg(QString::fromStdString(textfile::system::shownPath(file_.path))));
 }
 
