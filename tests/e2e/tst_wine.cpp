@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <sys/types.h>
 
 namespace {
@@ -179,17 +181,34 @@ void TestWine::endWine(const QString& prefix)
         return;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("WINEPREFIX", prefix);
-    for (const QStringList& arguments : {QStringList{"-k"}, QStringList{"-w"}}) {
-        QProcess wineserver;
-        wineserver.setProcessEnvironment(environment);
-        wineserver.start("wineserver", arguments);
-        QVERIFY(wineserver.waitForFinished(60000));
-    }
-    // The server gone, a program of the prefix may still be on its way out (a wrapper, a
-    // service): the prefix is quiet only once none is left, so that a later look for the
-    // assistant's own Wine sees no straggler of the test's.
-    QVERIFY2(waitUntil([&] { return processesOfPrefix(prefix).isEmpty(); }, 60000),
-        qPrintable(QString("programs of %1 still running after its server ended").arg(prefix)));
+    // A program of the prefix that was still starting while its server ended (a service wineboot
+    // left, a wrapper) is unknown to the server and may start a new one: the server is asked
+    // again, and what it does not end is killed, until no program of the prefix is left, so that
+    // a later look for the assistant's own Wine sees no straggler of the test's.
+    QStringList stragglers;
+    const bool quiet = waitUntil(
+        [&] {
+            for (const QStringList& arguments : {QStringList{"-k"}, QStringList{"-w"}}) {
+                QProcess wineserver;
+                wineserver.setProcessEnvironment(environment);
+                wineserver.start("wineserver", arguments);
+                if (!wineserver.waitForFinished(60000))
+                    wineserver.kill();
+            }
+            const QList<pid_t> left = processesOfPrefix(prefix);
+            for (const pid_t pid : left) {
+                QFile command(QString("/proc/%1/cmdline").arg(pid));
+                if (command.open(QIODevice::ReadOnly))
+                    stragglers << QString::fromLocal8Bit(command.readAll().replace('\0', ' ')).trimmed();
+                ::kill(pid, SIGKILL);
+            }
+            return left.isEmpty()
+                || waitUntil([&] { return processesOfPrefix(prefix).isEmpty(); }, 10000);
+        },
+        120000);
+    if (!stragglers.isEmpty())
+        qInfo().noquote() << "programs of" << prefix << "killed after their server ended:" << stragglers.join("; ");
+    QVERIFY2(quiet, qPrintable(QString("programs of %1 still running: %2").arg(prefix, stragglers.join("; "))));
 }
 
 // Pressed once, "Launch Quillmoor" starts the Windows program once, in the assistant's folder with
