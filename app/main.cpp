@@ -1,19 +1,22 @@
 // Quillmoor Assistant: a small companion beside the Quillmoor paint program.
 //
-// app/        process start, the command line, the platform, the window slots (Show, Hide,
-//             Unload), the one failure path and the outside world (assistant folder, starting
-//             programs, the web opener)
-// forms/      what every window is built from: the twips, the frames and controls, the captioned
-//             frame, the style's pixel grid and the task bar
-// launch/     starting the paint program: what its file is, directly or through Wine
+// Each folder is a floor that includes only from its own and the ones below it:
+// app/        process start, the application's set-up, the command line, the platform and the
+//             real outside world (assistant folder, starting programs, the web opener, the boxes)
 // windows/    one folder per window, each a class whose code reads like its layout table
+// forms/      what every window is built from: the window slots (Show, Hide, Unload), the one
+//             failure path, the outside world's interface, the twips, the captioned frame, the
+//             style's pixel grid and the task bar
+// launch/     starting the paint program: what its file is, directly or through Wine
 // textfile/   the item reader and writer of the help and defaults files, and the files on disk
+// core/       the failures, and what the Windows sources share
 #include "app/application.h"
-#include "app/assistant.h"
 #include "app/command_line.h"
 #include "app/exit_deadline.h"
 #include "app/platform.h"
 #include "app/real_outside.h"
+#include "forms/assistant.h"
+#include "windows/main_menu/main_menu.h"
 
 #include <QApplication>
 
@@ -47,7 +50,7 @@ int main(int argc, char* argv[])
     {
         RealOutside outside;
         Assistant assistant(outside);
-        assistant.start();
+        assistant.run([&] { assistant.mainmenu.Show(); }); // the main window has no load handler
         status = QApplication::exec();
     }
     // The windows are gone; the connection to the window system is closed within a deadline.

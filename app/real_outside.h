@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outside.h"
+#include "forms/outside.h"
 
 class RealOutside final : public Outside {
 public:

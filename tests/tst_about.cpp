@@ -1,5 +1,5 @@
 // The About window: its layout, the credits text and its single window.
-#include "app/assistant.h"
+#include "forms/assistant.h"
 #include "support/assistant_fixture.h"
 #include "support/layout_check.h"
 #include "windows/about/about.h"

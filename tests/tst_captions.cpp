@@ -178,7 +178,7 @@ void TestCaptions::captionsStayWhole()
     AssistantFixture f;
     f.write("helptext.txt", "help\r\n");
     f.write("defaults.txt", "3\r\n1\r\n");
-    f.app.start();
+    f.start();
     QWidget* windows[] = {f.app.mainmenu.window(), &f.app.colorchooser.Show(), &f.app.quillmoorhelp.Show(),
         &f.app.defaults.Show(), &f.app.about.Show()};
     for (QWidget* window : windows) {
@@ -198,7 +198,7 @@ void TestCaptions::drawnForSizeKeepsTheLayoutsOwnSizes()
     QCOMPARE(twips::scale(), 1.0);
     QCOMPARE(twips::toPixels({1560, 2040, 1455, 855}), QRect(104, 136, 97, 57));
     AssistantFixture f;
-    f.app.start();
+    f.start();
     QCOMPARE(f.app.mainmenu.window()->centralWidget()->size(), QSize(418, 206));
     QCOMPARE(f.app.about.Show().size(), QSize(442, 216));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 5));
@@ -234,7 +234,7 @@ void TestCaptions::layoutsGrowTogetherWithATallerOrWiderFont()
 
     AssistantFixture f;
     f.write("helptext.txt", "help\r\n");
-    f.app.start();
+    f.start();
     MainMenu* menu = f.app.mainmenu.window();
     QCOMPARE(menu->centralWidget()->size(), QSize(qRound(418 * ratio), qRound(206 * ratio)));
     QCOMPARE(menu->findChild<QPushButton*>("Command3")->geometry(),

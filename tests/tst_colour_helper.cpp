@@ -1,6 +1,6 @@
 // The colour helper: the colour function, the layout, and what real clicks and keys on the
 // scroll bars do to the swatch and the read-outs.
-#include "app/assistant.h"
+#include "forms/assistant.h"
 #include "support/assistant_fixture.h"
 #include "support/layout_check.h"
 #include "windows/colour_helper/colour_helper.h"

@@ -95,7 +95,7 @@ void TestFrames::everySideHasItsLine()
     AssistantFixture f;
     f.write("helptext.txt", "help\r\n");
     f.write("defaults.txt", "3\r\n1\r\n");
-    f.app.start();
+    f.start();
     QWidget* windows[]
         = {&f.app.colorchooser.Show(), &f.app.quillmoorhelp.Show(), &f.app.defaults.Show(), &f.app.about.Show()};
     for (QWidget* window : windows) {

@@ -1,6 +1,6 @@
 // The help and defaults windows: their layouts, what they show of their files, and when they
 // read them again.
-#include "app/assistant.h"
+#include "forms/assistant.h"
 #include "support/assistant_fixture.h"
 #include "support/layout_check.h"
 #include "windows/defaults/defaults.h"

@@ -1,6 +1,6 @@
 // The main window: its layout table, its frame, and what each button does.
-#include "app/assistant.h"
 #include "core/failure.h"
+#include "forms/assistant.h"
 #include "support/assistant_fixture.h"
 #include "support/layout_check.h"
 #include "windows/about/about.h"
@@ -90,7 +90,7 @@ void TestMainMenu::init()
     f_ = std::make_unique<AssistantFixture>();
     f_->write("helptext.txt", "help\r\n");
     f_->write("defaults.txt", "3\r\n1\r\n");
-    f_->app.start();
+    f_->start();
     menu_ = f_->app.mainmenu.window();
 }
 

@@ -1,6 +1,6 @@
 // The window slots and the end of the program: one window per class, Show, Hide and Unload, a
 // failing load, and the rule that the program goes on while any of its windows is on screen.
-#include "app/assistant.h"
+#include "forms/assistant.h"
 #include "support/assistant_fixture.h"
 #include "windows/about/about.h"
 #include "windows/colour_helper/colour_helper.h"
@@ -191,7 +191,7 @@ void TestWindowSlots::hiddenWindowsDoNotKeepTheProgramGoing()
 void TestWindowSlots::everyWindowIsAWindowToScreenReaders()
 {
     f_->write("defaults.txt", "3\r\n");
-    f_->app.start();
+    f_->start();
     QWidget* windows[] = {f_->app.mainmenu.window(), &f_->app.colorchooser.Show(), &f_->app.quillmoorhelp.Show(),
         &f_->app.defaults.Show(), &f_->app.about.Show()};
     const auto check = [](QWidget* window) {

@@ -38,7 +38,7 @@ QProcessEnvironment inPrefix(const QString& prefix)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("WINEPREFIX", prefix);
-    environment.insert("WINEDEBUG", "-all");
+    environment.insert("WINEDEBUG", "-all,err+all"); // Wine's errors only, to wine.err
     return environment;
 }
 
@@ -105,6 +105,16 @@ public:
         wine_.waitForFinished(timeoutMs);
         return wine_.state() == QProcess::NotRunning && wine_.exitStatus() == QProcess::NormalExit ? wine_.exitCode()
                                                                                                    : -1;
+    }
+
+    // What tells why the program has not ended: the windows on the screen and what Wine said.
+    QString whyStillRunning() const
+    {
+        QStringList titles;
+        for (const x11::ClientWindow& window : x11::visibleClients())
+            titles << '"' + window.title + '"';
+        return QString("windows on the screen: %1; Wine said: %2")
+            .arg(titles.isEmpty() ? "none" : titles.join(", "), readFile(folder_.filePath("wine.err")).right(3000));
     }
 
 private:
@@ -641,7 +651,8 @@ void TestExeUnderWine::lastWindowGoneEnds()
     QVERIFY(menu);
     x11::closeFromTitleBar(menu);
     QVERIFY2(x11::waitForNoWindow(kMain, 30000), "the main window did not close");
-    QCOMPARE(run.waitForExit(60000), 0);
+    const int status = run.waitForExit(60000);
+    QVERIFY2(status == 0, qPrintable(QString("status %1; %2").arg(status).arg(run.whyStillRunning())));
 }
 
 QTEST_MAIN(TestExeUnderWine)

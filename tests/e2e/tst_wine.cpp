@@ -202,8 +202,7 @@ void TestWine::endWine(const QString& prefix)
                     stragglers << QString::fromLocal8Bit(command.readAll().replace('\0', ' ')).trimmed();
                 ::kill(pid, SIGKILL);
             }
-            return left.isEmpty()
-                || waitUntil([&] { return processesOfPrefix(prefix).isEmpty(); }, 10000);
+            return left.isEmpty() || waitUntil([&] { return processesOfPrefix(prefix).isEmpty(); }, 10000);
         },
         120000);
     if (!stragglers.isEmpty())

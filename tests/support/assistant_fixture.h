@@ -1,9 +1,10 @@
 #pragma once
 
 #include "app/application.h"
-#include "app/assistant.h"
 #include "fake_outside.h"
+#include "forms/assistant.h"
 #include "forms/twips.h"
+#include "windows/main_menu/main_menu.h"
 
 #include <QApplication>
 #include <QFont>
@@ -31,6 +32,12 @@ struct AssistantFixture {
     {
         setUpApplication();
         outside.folder = folder.path().toStdString();
+    }
+
+    // Starts the assistant as main() does, on its main window.
+    void start()
+    {
+        app.run([this] { app.mainmenu.Show(); });
     }
 
     QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/outside.h"
 #include "core/failure.h"
+#include "forms/outside.h"
 #include "launch/program_starter.h"
 
 #include <string>

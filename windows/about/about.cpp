@@ -1,6 +1,6 @@
 #include "about.h"
 
-#include "app/assistant.h"
+#include "forms/assistant.h"
 #include "forms/window_kinds.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "colour_helper.h"
 
-#include "app/assistant.h"
+#include "forms/assistant.h"
 #include "forms/captioned_frame.h"
 #include "forms/window_kinds.h"
 #include "read_out.h"

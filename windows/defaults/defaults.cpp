@@ -1,6 +1,6 @@
 #include "defaults.h"
 
-#include "app/assistant.h"
+#include "forms/assistant.h"
 #include "forms/captioned_frame.h"
 #include "forms/window_kinds.h"
 #include "textfile/item_writer.h"

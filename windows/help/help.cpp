@@ -1,6 +1,6 @@
 #include "help.h"
 
-#include "app/assistant.h"
+#include "forms/assistant.h"
 #include "forms/fill_text_from_file.h"
 #include "forms/window_kinds.h"
 

@@ -1,6 +1,6 @@
 #include "main_menu.h"
 
-#include "app/assistant.h"
+#include "forms/assistant.h"
 #include "forms/window_kinds.h"
 #include "title_picture.h"
 #include "windows/about/about.h"

@@ -1,11 +1,5 @@
 #include "assistant.h"
 
-#include "windows/about/about.h"
-#include "windows/colour_helper/colour_helper.h"
-#include "windows/defaults/defaults.h"
-#include "windows/help/help.h"
-#include "windows/main_menu/main_menu.h"
-
 #include <QGuiApplication>
 
 Assistant::Assistant(Outside& outsideWorld)
@@ -15,11 +9,6 @@ Assistant::Assistant(Outside& outsideWorld)
 }
 
 Assistant::~Assistant() = default;
-
-void Assistant::start()
-{
-    run([this] { mainmenu.Show(); });
-}
 
 void Assistant::windowLeftScreen()
 {

@@ -15,16 +15,15 @@ class Defaults;
 class About;
 
 // The assistant: one slot per window class, the outside world they reach through, and the one
-// place where a failure is caught.
+// place where a failure is caught. The windows reach each other through it. It names them without
+// knowing them: a window is known only to the windows that show it, and to main(), which starts
+// the program on the main window.
 class Assistant {
 public:
     explicit Assistant(Outside& outside);
     ~Assistant();
     Assistant(const Assistant&) = delete;
     Assistant& operator=(const Assistant&) = delete;
-
-    // The program starts on its main window, which has no load handler.
-    void start();
 
     // Runs a handler to its end. A failure it throws is reported through the outside world, which
     // ends the program, but for a KeptFailure, after which the program goes on; nothing is ever
