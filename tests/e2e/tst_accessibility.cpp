@@ -166,7 +166,7 @@ bool TestAccessibility::openEveryWindow(AssistantRun& run, quint64* menu)
         {mainButtons::kDefaults, kDefaults}};
     for (const auto& b : buttons) {
         x11::activate(*menu);
-        x11::clickAt(x11::onScreen(*menu, stock(206), stock(b.button)));
+        x11::clickAt(x11::onScreen(*menu, stock(sizes::kMain.height()), stock(b.button)));
         if (!x11::waitForWindow(b.title))
             return false;
     }
@@ -351,7 +351,7 @@ void TestAccessibility::swatchAndSettingsTellWhatTheyShow()
     // Save with the lines as the file holds them writes nothing, and says so.
     const quint64 defaults = x11::waitForWindow(kDefaults);
     x11::activate(defaults);
-    x11::clickAt(x11::onScreen(defaults, stock(306), stock(QPoint(8 + 32, 8 + 12))));
+    x11::clickAt(x11::onScreen(defaults, stock(sizes::kDefaults.height()), stock(places::kSave)));
     QVERIFY2(waitUntil([&] { return !saves.isEmpty(); }, 10000), "no description event from Save");
     QCOMPARE(saves.last(), QString("Nothing to save: the file holds these lines already."));
 }

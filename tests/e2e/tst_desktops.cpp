@@ -49,8 +49,10 @@ QString artifact(const QString& name) { return QStringLiteral(E2E_ARTIFACTS "/")
 // The swatch's middle, in the colour helper's client area: the layout lies below its menu bar.
 QPoint swatchMiddle(const QRect& client)
 {
-    const double s = client.width() / 312.0;
-    return client.topLeft() + QPoint(qRound(36 * s), client.height() - qRound((249 - 124) * s));
+    const double s = client.width() / double(sizes::kHelper.width());
+    return client.topLeft()
+        + QPoint(qRound(places::kSwatch.x() * s),
+            client.height() - qRound((sizes::kHelper.height() - places::kSwatch.y()) * s));
 }
 
 // ---- GNOME: the assistant's windows as X11 windows on Mutter's XWayland.
@@ -116,7 +118,7 @@ void checkFrame(const Shown& shown, const Opening& opening, TaskBarHint hint)
         QCOMPARE(shown.skipsTaskbar, !opening.inTaskBar);
 }
 
-// The main window's client area: the layout's 418 x 206 at the scale of the desktop's font (Qt's
+// The main window's client area: its layout's size at the scale of the desktop's font (Qt's
 // GNOME theme sets Sans at 10 points, a taller line than the layouts were drawn for), and the menu
 // bar above the layout.
 void checkMainClientArea(const QSize& client, const QFont& desktopFont)
@@ -125,8 +127,8 @@ void checkMainClientArea(const QSize& client, const QFont& desktopFont)
     qInfo("the main window's client area: %d x %d, at %.3f times the layout", client.width(), client.height(), scale);
     // Measured here, the face's letter may round a pixel or two apart from the assistant's own
     // measure on Wayland, where Qt resolves the font before it knows the screen.
-    QVERIFY2(std::abs(client.width() - 418 * scale) <= 2, qPrintable(QString::number(client.width())));
-    const int menuBar = client.height() - qRound(206 * scale);
+    QVERIFY2(std::abs(client.width() - sizes::kMain.width() * scale) <= 2, qPrintable(QString::number(client.width())));
+    const int menuBar = client.height() - qRound(sizes::kMain.height() * scale);
     QVERIFY2(menuBar > 15 && menuBar < 40, qPrintable(QString::number(client.height())));
 }
 
@@ -438,7 +440,7 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
     const Shown main = kwinWindow(*kwin_, kMain);
     QVERIFY2(!main.title.isEmpty(), (run_->standardError() + kwin_->log()).constData());
     // How much the layouts grew with the taller face: the main window's width against its layout's.
-    const double layoutScale = main.client.width() / 418.0;
+    const double layoutScale = main.client.width() / double(sizes::kMain.width());
     QVERIFY2(layoutScale > 1.1, qPrintable(QString::number(layoutScale)));
     const double s = scale * layoutScale;
     // KWin gives places in its logical pixels; the screenshot is in the screen's own. A layout lies
@@ -451,11 +453,12 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
         [&](const QImage& screen) {
             QStringList problems;
             const QString picture = looks::titlePictureProblem(screen,
-                layoutOrigin(main.client, 206) + QPoint(qRound(104 * s), qRound(8 * s)), s,
-                looks::qtDrawsAtWaylandScale(scale));
+                layoutOrigin(main.client, sizes::kMain.height()) + looks::atScale(places::kTitlePicture, s).topLeft(),
+                s, looks::qtDrawsAtWaylandScale(scale));
             if (!picture.isEmpty())
                 problems << picture;
-            const QStringList cut = looks::buttonsCut(screen, layoutOrigin(main.client, 206), frames::kMainButtons, s);
+            const QStringList cut
+                = looks::buttonsCut(screen, layoutOrigin(main.client, sizes::kMain.height()), frames::kMainButtons, s);
             if (!cut.isEmpty())
                 problems << "captions cut on the main window: " + cut.join(", ");
             return problems;
@@ -467,7 +470,8 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
     const QList<QRect> noButtons;
     const QList<QRect>* buttons[]
         = {&noButtons, &frames::kAboutButtons, &frames::kHelpButtons, &frames::kDefaultsButtons};
-    const int layoutHeights[] = {249, 216, 393, 306};
+    const int layoutHeights[]
+        = {sizes::kHelper.height(), sizes::kAbout.height(), sizes::kHelp.height(), sizes::kDefaults.height()};
     for (int i = 0; i < 4; ++i) {
         const Opening& opening = kOpenings[i];
         kwin_->activate(kMain);

@@ -42,7 +42,7 @@ const QPoint kColorHelperButton = mainButtons::kColorHelper;
 // Clicks a main window button and waits for the window it shows; 0 if none came.
 quint64 press(quint64 menu, QPoint button, const QString& title)
 {
-    x11::clickAt(onScreen(menu, stock(206), stock(button)));
+    x11::clickAt(onScreen(menu, stock(sizes::kMain.height()), stock(button)));
     return x11::waitForWindow(title);
 }
 
@@ -59,7 +59,7 @@ void dismissFailureReport(AssistantRun& run, quint64 box)
 // The right arrow of a scroll bar placed at this rectangle of the colour helper's layout.
 QPoint rightArrowOf(quint64 helper, QRect bar)
 {
-    return onScreen(helper, stock(249), stock(QPoint(bar.right() - 6, bar.center().y())));
+    return onScreen(helper, stock(sizes::kHelper.height()), stock(QPoint(bar.right() - 6, bar.center().y())));
 }
 
 } // namespace
@@ -99,14 +99,16 @@ void TestEndToEnd::mainWindowAppears()
     const quint64 menu = run.start();
     QVERIFY2(menu, "the main window did not appear");
     const QRect client = x11::clientGeometry(menu);
-    QCOMPARE(client.width(), stock(418));
-    // The layout's 206 pixels, at the stock face's scale, lie below the menu bar.
-    QVERIFY2(client.height() > stock(206) && client.height() < stock(206) + 40,
+    QCOMPARE(client.width(), stock(sizes::kMain.width()));
+    // The layout, at the stock face's scale, lies below the menu bar.
+    QVERIFY2(client.height() > stock(sizes::kMain.height()) && client.height() < stock(sizes::kMain.height()) + 40,
         qPrintable(QString::number(client.height())));
     // Fixed: the window asks for one size only, and offers minimising but not maximising.
     const QString sizeHints = x11::property(menu, "WM_NORMAL_HINTS");
-    QVERIFY(sizeHints.contains(QString("minimum size: %1 by %2").arg(stock(418)).arg(client.height())));
-    QVERIFY(sizeHints.contains(QString("maximum size: %1 by %2").arg(stock(418)).arg(client.height())));
+    QVERIFY(
+        sizeHints.contains(QString("minimum size: %1 by %2").arg(stock(sizes::kMain.width())).arg(client.height())));
+    QVERIFY(
+        sizeHints.contains(QString("maximum size: %1 by %2").arg(stock(sizes::kMain.width())).arg(client.height())));
     const QStringList motif = x11::property(menu, "_MOTIF_WM_HINTS").section('=', 1).split(',');
     const uint functions = motif.value(1).trimmed().toUInt(nullptr, 16);
     QVERIFY(functions & 0x08); // minimise
@@ -115,7 +117,8 @@ void TestEndToEnd::mainWindowAppears()
     QVERIFY(x11::property(menu, "_NET_WM_ICON").contains("Icon (32 x 32)"));
 
     const Look look = lookUntilRight(x11::screenshot, [&](const QImage& screen) {
-        return looks::buttonsCut(screen, onScreen(menu, stock(206), {0, 0}), frames::kMainButtons, stockScale());
+        return looks::buttonsCut(
+            screen, onScreen(menu, stock(sizes::kMain.height()), {0, 0}), frames::kMainButtons, stockScale());
     });
     QVERIFY2(look.problems.isEmpty(), qPrintable("captions cut: " + look.problems.join(", ")));
 
@@ -182,7 +185,7 @@ void TestEndToEnd::launchWithoutPaintProgramReportsAndEnds()
     AssistantRun run(AssistantRun::PaintProgram::Missing);
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, stock(206), stock(QPoint(8 + 40, 16 + 40)))); // "Launch Quillmoor"
+    x11::clickAt(onScreen(menu, stock(sizes::kMain.height()), stock(QPoint(8 + 40, 16 + 40)))); // "Launch Quillmoor"
     const quint64 box = x11::waitForWindow(kReport);
     QVERIFY2(box, "no failure report");
     QVERIFY(run.isRunning());
@@ -200,7 +203,7 @@ void TestEndToEnd::paintProgramRunsInItsFolder()
     AssistantRun run;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, stock(206), stock(kLaunchButton)));
+    x11::clickAt(onScreen(menu, stock(sizes::kMain.height()), stock(kLaunchButton)));
     QTRY_COMPARE_WITH_TIMEOUT(run.paintProgramFolders(), QStringList{run.folder()}, 10000);
     QCOMPARE(run.paintProgramStarts(), QStringList{run.folder() + "/Quillmoor V1s.exe"});
     QVERIFY(run.isRunning());
@@ -211,7 +214,7 @@ void TestEndToEnd::windowsProgramStartsThroughWine()
     AssistantRun run(AssistantRun::PaintProgram::Windows);
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, stock(206), stock(kLaunchButton)));
+    x11::clickAt(onScreen(menu, stock(sizes::kMain.height()), stock(kLaunchButton)));
     // wine was asked to start the whole path minimised in the assistant folder, and ran there.
     QTRY_COMPARE_WITH_TIMEOUT(run.wineRun(),
         QStringList(
@@ -229,7 +232,7 @@ void TestEndToEnd::windowsProgramWithoutWineReportsAndEnds()
     AssistantRun run(AssistantRun::PaintProgram::Windows, AssistantRun::Wine::Missing);
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(onScreen(menu, stock(206), stock(kLaunchButton)));
+    x11::clickAt(onScreen(menu, stock(sizes::kMain.height()), stock(kLaunchButton)));
     const quint64 box = x11::waitForWindow(kReport);
     const QByteArray reported = run.standardError();
     QVERIFY2(reported.contains("Failure 1005: Wine is needed to start a Windows program: \"" + run.folder().toUtf8()
@@ -259,7 +262,7 @@ void TestEndToEnd::swatchShowsTheMix()
     const quint64 helper = press(menu, kColorHelperButton, kHelper);
     QVERIFY(helper);
     QVERIFY(x11::property(helper, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
-    const QPoint swatch = onScreen(helper, stock(249), stock(QPoint(8 + 28, 8 + 116)));
+    const QPoint swatch = onScreen(helper, stock(sizes::kHelper.height()), stock(places::kSwatch));
     QCOMPARE(x11::screenshot().pixelColor(swatch), QColor(0, 0, 0)); // the menu-text colour
 
     for (int i = 0; i < 5; ++i)
@@ -313,7 +316,7 @@ void TestEndToEnd::colourHelperOutlivesTheMainWindow()
     QTest::qWait(300);
     QVERIFY(run.isRunning());
     // The helper still works on its own.
-    const QPoint swatch = onScreen(helper, stock(249), stock(QPoint(8 + 28, 8 + 116)));
+    const QPoint swatch = onScreen(helper, stock(sizes::kHelper.height()), stock(places::kSwatch));
     x11::clickAt(rightArrowOf(helper, QRect(80, 208, 217, 25))); // blue
     QTRY_COMPARE_WITH_TIMEOUT(x11::screenshot().pixelColor(swatch), QColor(0, 0, 1), 5000);
 
@@ -358,7 +361,7 @@ void TestEndToEnd::defaultsSaveKeepsWhatWasTyped()
     const QString file = run.folder() + "/defaults.txt";
     const quint64 defaults = press(menu, mainButtons::kDefaults, kDefaults);
     QVERIFY(defaults);
-    const QPoint inTheBox = onScreen(defaults, stock(306), stock(QPoint(100, 200)));
+    const QPoint inTheBox = onScreen(defaults, stock(sizes::kDefaults.height()), stock(places::kDefaultsBox));
     const auto typeIntoTheBoxAndSave = [&](const QStringList& keys) {
         x11::activate(defaults);
         x11::clickAt(inTheBox);
@@ -405,7 +408,7 @@ void TestEndToEnd::defaultsSaveKeepsWhatWasTyped()
     const quint64 again = press(menu, mainButtons::kDefaults, kDefaults);
     QVERIFY(again);
     x11::activate(again);
-    x11::clickAt(onScreen(again, stock(306), stock(QPoint(100, 200))));
+    x11::clickAt(onScreen(again, stock(sizes::kDefaults.height()), stock(places::kDefaultsBox)));
     x11::key({"ctrl+a", "ctrl+c"});
     QTRY_COMPARE_WITH_TIMEOUT(x11::clipboardText(), QString("4\n1\n"), 10000);
     QVERIFY(run.standardError().isEmpty() || !run.standardError().contains("Failure"));
@@ -423,7 +426,7 @@ void TestEndToEnd::defaultsSaveIntoAReadOnlyFolderKeepsTheText()
     const quint64 defaults = press(menu, mainButtons::kDefaults, kDefaults);
     QVERIFY(defaults);
     x11::activate(defaults);
-    x11::clickAt(onScreen(defaults, stock(306), stock(QPoint(100, 200))));
+    x11::clickAt(onScreen(defaults, stock(sizes::kDefaults.height()), stock(places::kDefaultsBox)));
     x11::key({"ctrl+a", "6", "Return", "0", "Tab", "space"});
     const quint64 box = x11::waitForWindow(kReport);
     QVERIFY2(box, "no message box");
@@ -438,7 +441,7 @@ void TestEndToEnd::defaultsSaveIntoAReadOnlyFolderKeepsTheText()
     QVERIFY(run.isRunning());
     QCOMPARE(bytesOf(file), QByteArray("3\r\n1\r\n"));
     x11::activate(defaults);
-    x11::clickAt(onScreen(defaults, stock(306), stock(QPoint(100, 200))));
+    x11::clickAt(onScreen(defaults, stock(sizes::kDefaults.height()), stock(places::kDefaultsBox)));
     x11::key({"ctrl+a", "ctrl+c"});
     QTRY_COMPARE_WITH_TIMEOUT(x11::clipboardText(), QString("6\n0"), 10000);
     QVERIFY(x11::answersOnItsEventLoop(defaults));
@@ -478,8 +481,8 @@ bool sizeAtScale(int shown, int layout, double s)
 // blur of them. Each window's picture is left in the artifacts, named after the prefix.
 void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QString& prefix)
 {
-    const int menuLayout = qRound(206 * s);
-    QVERIFY2(sizeAtScale(x11::clientGeometry(menu).width(), 418, s), qPrintable(prefix));
+    const int menuLayout = qRound(sizes::kMain.height() * s);
+    QVERIFY2(sizeAtScale(x11::clientGeometry(menu).width(), sizes::kMain.width(), s), qPrintable(prefix));
     const QPoint menuOrigin = onScreen(menu, menuLayout, {0, 0});
     const Look look = lookUntilRight(x11::screenshot, [&](const QImage& screen) {
         QStringList cut;
@@ -488,7 +491,7 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
                 cut << QStringLiteral("main window button at %1,%2").arg(button.x()).arg(button.y());
         // On X11 the assistant draws at the screen's own scale, fractional ones too.
         const QString picture = looks::titlePictureProblem(
-            screen, onScreen(menu, menuLayout, atScale(QRect(104, 8, 1, 1), s).topLeft()), s, true);
+            screen, onScreen(menu, menuLayout, atScale(places::kTitlePicture, s).topLeft()), s, true);
         if (!picture.isEmpty())
             cut << picture;
         return cut;
@@ -506,10 +509,10 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
         QList<QRect> buttons;
         QList<QRect> framed;
     } windows[] = {
-        {kColorHelperButton, kHelper, "colour-helper", {312, 249}, {}, frames::kHelper},
-        {kAboutButton, kAbout, "about", {442, 216}, frames::kAboutButtons, frames::kAbout},
-        {kHelpButton, kHelp, "help", {330, 393}, frames::kHelpButtons, frames::kHelp},
-        {mainButtons::kDefaults, kDefaults, "defaults", {465, 306}, frames::kDefaultsButtons, frames::kDefaults},
+        {kColorHelperButton, kHelper, "colour-helper", sizes::kHelper, {}, frames::kHelper},
+        {kAboutButton, kAbout, "about", sizes::kAbout, frames::kAboutButtons, frames::kAbout},
+        {kHelpButton, kHelp, "help", sizes::kHelp, frames::kHelpButtons, frames::kHelp},
+        {mainButtons::kDefaults, kDefaults, "defaults", sizes::kDefaults, frames::kDefaultsButtons, frames::kDefaults},
     };
     for (const auto& w : windows) {
         x11::activate(menu);

@@ -124,12 +124,13 @@ private:
 };
 
 // The layouts' scale under Wine's Tahoma: 1, or what the main window's width says.
-double scaleOf(quint64 menu) { return x11::clientGeometry(menu).width() / 418.0; }
+double scaleOf(quint64 menu) { return x11::clientGeometry(menu).width() / double(sizes::kMain.width()); }
 
 QPoint mainButton(quint64 menu, QPoint button)
 {
     const double s = scaleOf(menu);
-    return x11::onScreen(menu, qRound(206 * s), QPoint(qRound(button.x() * s), qRound(button.y() * s)));
+    return x11::onScreen(
+        menu, qRound(sizes::kMain.height() * s), QPoint(qRound(button.x() * s), qRound(button.y() * s)));
 }
 
 // Opens the help window from the main window and gives what its box holds, copied out through
@@ -284,7 +285,8 @@ void TestExeUnderWine::everyWindowOpensWithItsLayout()
     const QRect focused = frames::kMainButtons.first();
     const auto cutIn = [&](const QList<QRect>& buttons) {
         return [&, buttons](const QImage& picture) {
-            return looks::buttonsCut(picture, x11::onScreen(menu, qRound(206 * s), {0, 0}), buttons, s);
+            return looks::buttonsCut(
+                picture, x11::onScreen(menu, qRound(sizes::kMain.height() * s), {0, 0}), buttons, s);
         };
     };
     const Look main = lookUntilRight(x11::screenshot, cutIn(frames::kMainButtons.mid(1)));
@@ -302,10 +304,10 @@ void TestExeUnderWine::everyWindowOpensWithItsLayout()
         bool firstHasFocus;
         QList<QRect> framed;
     } windows[] = {
-        {mainButtons::kColorHelper, kHelper, {312, 249}, {}, false, frames::kHelper},
-        {mainButtons::kAbout, kAbout, {442, 216}, frames::kAboutButtons, false, frames::kAbout},
-        {mainButtons::kHelp, kHelp, {330, 393}, frames::kHelpButtons, false, frames::kHelp},
-        {mainButtons::kDefaults, kDefaults, {465, 306}, frames::kDefaultsButtons, true, frames::kDefaults},
+        {mainButtons::kColorHelper, kHelper, sizes::kHelper, {}, false, frames::kHelper},
+        {mainButtons::kAbout, kAbout, sizes::kAbout, frames::kAboutButtons, false, frames::kAbout},
+        {mainButtons::kHelp, kHelp, sizes::kHelp, frames::kHelpButtons, false, frames::kHelp},
+        {mainButtons::kDefaults, kDefaults, sizes::kDefaults, frames::kDefaultsButtons, true, frames::kDefaults},
     };
     // Each window is closed before the next is opened: under openbox, Wine's owned windows stay
     // above the main window, and a window the test brings to the front there by the window
@@ -492,7 +494,8 @@ void TestExeUnderWine::defaultsSaveWritesAndKeepsTheTextOnAFailure()
     x11::clickAt(mainButton(menu, mainButtons::kDefaults));
     const quint64 defaults = x11::waitForWindow(kDefaults, 60000);
     QVERIFY(defaults);
-    const QPoint inTheBox = x11::onScreen(defaults, qRound(306 * s), QPoint(qRound(100 * s), qRound(200 * s)));
+    const QPoint inTheBox = x11::onScreen(defaults, qRound(sizes::kDefaults.height() * s),
+        QPoint(qRound(places::kDefaultsBox.x() * s), qRound(places::kDefaultsBox.y() * s)));
     x11::activate(defaults);
     x11::clickAt(inTheBox);
     // Tab goes on from the box, the last in the order, to Save, and Space presses it.
@@ -637,7 +640,7 @@ void TestExeUnderWine::videoPageGoesToTheShell()
     ExeRun run(prefix(), opened());
     const quint64 menu = run.start();
     QVERIFY(menu);
-    x11::clickAt(mainButton(menu, QPoint(8 + 40, 112 + 40)));
+    x11::clickAt(mainButton(menu, mainButtons::kVideos));
     QVERIFY2(waitUntil([&] { return readFile(opened()).contains("https://www.example.com/marrowby/videos/"); }, 60000),
         qPrintable("xdg-open was given: " + readFile(opened())));
 }

@@ -21,20 +21,20 @@ struct WindowKind {
     QStringList menus;
 };
 
-const std::map<QString, WindowKind> kWindows = {
-    {"Quillmoor Assistant - Main Menu",
-        {206,
-            {{104, 136, 97, 57}, {328, 16, 81, 81}, {8, 112, 81, 81}, {8, 16, 81, 81}, {328, 112, 81, 81},
-                {216, 136, 97, 57}, {104, 8, 212, 114}},
-            {}, {"Help"}}},
-    {"Quillmoor Assistant - Color Helper",
-        {249, {{8, 8, 57, 233}, {80, 24, 217, 19}, {80, 104, 217, 19}, {80, 184, 217, 19}, {72, 8, 233, 73}},
-            {{80, 48, 217, 25}, {80, 128, 217, 25}, {80, 208, 217, 25}}, {"File", "Help"}}},
-    {"Quillmoor Assistant - Quillmoor Help", {0, {{16, 8, 297, 345}, {16, 360, 297, 25}}, {}, {}}},
-    {"Form1",
-        {0, {{8, 8, 65, 25}, {392, 8, 65, 25}, {16, 56, 177, 233}, {200, 80, 249, 17}, {8, 40, 449, 257}}, {}, {}}},
-    {"Quillmoor Assistant - About Quillmoor", {0, {{24, 8, 393, 65}, {16, 88, 409, 89}, {16, 184, 409, 25}}, {}, {}}},
-};
+// The assistant's windows by their titles, from the windows' table.
+std::map<QString, WindowKind> windowKinds()
+{
+    std::map<QString, WindowKind> kinds;
+    for (const layouts::Window& window : layouts::windows()) {
+        WindowKind& kind = kinds[window.title];
+        kind.layoutHeight = window.menus.isEmpty() ? 0 : window.client.height();
+        kind.menus = window.menus;
+        for (const layouts::Control& control : window.controls)
+            (control.kind == layouts::Kind::Bar ? kind.scrollBars : kind.controls) << control.place;
+    }
+    return kinds;
+}
+const std::map<QString, WindowKind> kWindows = windowKinds();
 
 const QStringList kKeys = {"Tab", "shift+Tab", "space", "Return", "Escape", "Left", "Right", "Up", "Down", "Page_Up",
     "Page_Down", "Home", "End", "a", "7", "BackSpace", "ctrl+a", "ctrl+c"};

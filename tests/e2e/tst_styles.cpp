@@ -204,19 +204,25 @@ struct Window {
     QList<QPair<QString, QRect>> texts; // captions and lines of text, by what they say
 };
 
+// A window from the windows' table, with where its captions and lines of text lie.
+Window fromTable(const QString& slot, QPoint button, const QString& picture, QList<QPair<QString, QRect>> texts)
+{
+    const layouts::Window& w = layouts::window(slot);
+    for (const layouts::Control& control : w.controls)
+        if (control.kind == layouts::Kind::Label)
+            texts << qMakePair(control.caption, control.place);
+    return {button, w.title, picture, w.client, w.buttons(), w.captionedFrames(), w.textBoxes(), texts};
+}
+
+// The texts in the frames and boxes: their captions, the read-outs' numbers, the first lines.
 const Window kWindows[] = {
-    {mainButtons::kColorHelper, kHelper, "colour-helper", {312, 249}, {},
-        {{72, 15, 233, 66}, {72, 95, 233, 66}, {72, 175, 233, 66}}, {},
+    fromTable("colorchooser", mainButtons::kColorHelper, "colour-helper",
         {{"Red", {76, 8, 44, 15}}, {"Green", {76, 88, 44, 15}}, {"Blue", {76, 168, 44, 15}},
-            {"Red's 0", {82, 26, 30, 15}}, {"Green's 0", {82, 106, 30, 15}}, {"Blue's 0", {82, 186, 30, 15}}}},
-    {mainButtons::kAbout, kAbout, "about", {442, 216}, frames::kAboutButtons, {}, frames::kAbout,
-        {{"Quillmoor - About", {24, 8, 393, 65}}, {"the credits", {20, 91, 401, 83}}}},
-    {mainButtons::kHelp, kHelp, "help", {330, 393}, frames::kHelpButtons, {}, frames::kHelp,
-        {{"the help text", {20, 11, 289, 60}}}},
-    {mainButtons::kDefaults, kDefaults, "defaults", {465, 306}, frames::kDefaultsButtons, {{8, 47, 449, 250}},
-        {{16, 56, 177, 233}},
-        {{"Settings", {12, 40, 56, 15}}, {"the settings", {20, 59, 60, 34}}, {"Line Width", {192, 80, 249, 17}},
-            {"Fill Polygons?", {192, 112, 265, 17}}}},
+            {"Red's 0", {82, 26, 30, 15}}, {"Green's 0", {82, 106, 30, 15}}, {"Blue's 0", {82, 186, 30, 15}}}),
+    fromTable("about", mainButtons::kAbout, "about", {{"the credits", {20, 91, 401, 83}}}),
+    fromTable("quillmoorhelp", mainButtons::kHelp, "help", {{"the help text", {20, 11, 289, 60}}}),
+    fromTable("defaults", mainButtons::kDefaults, "defaults",
+        {{"Settings", {12, 40, 56, 15}}, {"the settings", {20, 59, 60, 34}}}),
 };
 
 // The colours of a KDE scheme file made black, white and yellow: a high-contrast scheme.
@@ -380,9 +386,9 @@ void TestStyles::everyWindowWholeAndReadable()
         = QString::fromLatin1(QTest::currentDataTag()).toLower().replace(QRegularExpression("[^a-z0-9]+"), "-");
 
     // The scale of the layouts in device pixels, from the main window's width.
-    const double s = x11::clientGeometry(menu).width() / 418.0;
+    const double s = x11::clientGeometry(menu).width() / double(sizes::kMain.width());
     const int band = 2 + int(s);
-    const int menuLayout = qRound(206 * s);
+    const int menuLayout = qRound(sizes::kMain.height() * s);
     const Look main = lookUntilRight(x11::screenshot, [&](const QImage& picture) {
         const QRect client = x11::clientGeometry(menu);
         const QPoint origin = onScreen(menu, menuLayout, {0, 0});
@@ -477,10 +483,11 @@ void TestStyles::menuBarFromTheKeyboard()
         return;
     const quint64 menu = run.start();
     QVERIFY(menu);
-    const double s = x11::clientGeometry(menu).width() / 418.0;
+    const double s = x11::clientGeometry(menu).width() / double(sizes::kMain.width());
     const auto menuBar = [&](const QImage& picture) {
         const QRect client = x11::clientGeometry(menu);
-        return picture.copy(client.left(), client.top(), qRound(60 * s), client.height() - qRound(206 * s));
+        return picture.copy(
+            client.left(), client.top(), qRound(60 * s), client.height() - qRound(sizes::kMain.height() * s));
     };
 
     // F10 shows the first menu as active; Down opens it and Return takes its first item: Help's
@@ -504,7 +511,8 @@ void TestStyles::menuBarFromTheKeyboard()
     // one leaves the bar, giving the keyboard back to the red bar, which End takes to 255, a red
     // swatch.
     x11::activate(menu);
-    x11::clickAt(onScreen(menu, qRound(206 * s), atScale(QRect(mainButtons::kColorHelper, QSize(1, 1)), s).topLeft()));
+    x11::clickAt(onScreen(
+        menu, qRound(sizes::kMain.height() * s), atScale(QRect(mainButtons::kColorHelper, QSize(1, 1)), s).topLeft()));
     const quint64 helper = x11::waitForWindow(kHelper);
     QVERIFY(helper);
     x11::activate(helper);
@@ -527,7 +535,8 @@ void TestStyles::menuBarFromTheKeyboard()
 
     // F10, Right to Help, Down, Return: the help from the colour helper's own menu.
     x11::activate(menu);
-    x11::clickAt(onScreen(menu, qRound(206 * s), atScale(QRect(mainButtons::kColorHelper, QSize(1, 1)), s).topLeft()));
+    x11::clickAt(onScreen(
+        menu, qRound(sizes::kMain.height() * s), atScale(QRect(mainButtons::kColorHelper, QSize(1, 1)), s).topLeft()));
     const quint64 again = x11::waitForWindow(kHelper);
     QVERIFY(again);
     x11::activate(again);

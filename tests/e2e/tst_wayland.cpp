@@ -94,10 +94,11 @@ void TestWayland::startsNativelyWithNoXServer()
     QCOMPARE(run.main.appId, kAppId);
     QCOMPARE(run.main.shell, QString("xdg_shell"));
     // The stock face (DejaVu Sans 9) grows the layouts by its wide letter, 1.23 times.
-    const double s = run.main.geometry.width() / 418.0;
+    const double s = run.main.geometry.width() / double(sizes::kMain.width());
     QVERIFY2(s > 1.2 && s < 1.27, qPrintable(QString::number(s)));
-    // The layout's 206 pixels, at that scale, lie below the menu bar.
-    QVERIFY2(run.main.geometry.height() > qRound(206 * s) && run.main.geometry.height() < qRound(206 * s) + 40,
+    // The layout, at that scale, lies below the menu bar.
+    QVERIFY2(run.main.geometry.height() > qRound(sizes::kMain.height() * s)
+            && run.main.geometry.height() < qRound(sizes::kMain.height() * s) + 40,
         qPrintable(QString::number(run.main.geometry.height())));
     QVERIFY(run.main.focused);
     for (const wayland::Window& window : run.compositor.windows())
@@ -115,8 +116,8 @@ void TestWayland::keyboardReachesEachWindowOnce()
     const wayland::Window helper = run.compositor.waitForWindow(kHelper);
     QVERIFY2(helper.id, "Color Helper");
     QCOMPARE(helper.appId, kAppId);
-    const double s = run.main.geometry.width() / 418.0;
-    QVERIFY(std::abs(helper.geometry.width() - 312 * s) <= 1);
+    const double s = run.main.geometry.width() / double(sizes::kMain.width());
+    QVERIFY(std::abs(helper.geometry.width() - sizes::kHelper.width() * s) <= 1);
 
     run.inMainWindow({"Tab", "space"});
     QVERIFY2(run.compositor.waitForWindow(kAbout).id, "About Quillmoor");
@@ -129,7 +130,8 @@ void TestWayland::keyboardReachesEachWindowOnce()
     run.inMainWindow({"Tab", "space"});
     const wayland::Window help = run.compositor.waitForWindow(kHelp);
     QVERIFY2(help.id, "Quillmoor Help");
-    QVERIFY(std::abs(help.geometry.width() - 330 * s) <= 1 && std::abs(help.geometry.height() - 393 * s) <= 1);
+    QVERIFY(std::abs(help.geometry.width() - sizes::kHelp.width() * s) <= 1
+        && std::abs(help.geometry.height() - sizes::kHelp.height() * s) <= 1);
     run.inMainWindow({"Tab", "space"});
     const wayland::Window defaults = run.compositor.waitForWindow(kDefaults);
     QVERIFY2(defaults.id, "Defaults Changer");
@@ -240,10 +242,13 @@ void TestWayland::colourHelperFromTheKeyboard()
     run.inMainWindow({"space"});
     const wayland::Window helper = run.compositor.waitForWindow(kHelper);
     QVERIFY(helper.id);
-    const double s = helper.geometry.width() / 312.0;
+    const double s = helper.geometry.width() / double(sizes::kHelper.width());
     const auto at = [s](int v) { return qRound(v * s); };
-    const QPoint swatch = onScreen(helper, at(249), QPoint(at(8 + 28), at(8 + 116)));
-    const QRect readOut(onScreen(helper, at(249), QPoint(at(80), at(24))), QSize(at(217), at(19)));
+    const QPoint swatch
+        = onScreen(helper, at(sizes::kHelper.height()), QPoint(at(places::kSwatch.x()), at(places::kSwatch.y())));
+    const QRect red = layouts::window("colorchooser").control("Text1").place;
+    const QRect readOut(onScreen(helper, at(sizes::kHelper.height()), QPoint(at(red.x()), at(red.y()))),
+        QSize(at(red.width()), at(red.height())));
     // Once drawn, the swatch is in the menu-text colour.
     const Look before = lookUntilRight([&] { return run.compositor.screenshot(); },
         [&](const QImage& screen) {
@@ -281,7 +286,7 @@ void TestWayland::sharpAndWholeAtEveryScale()
         "FONTCONFIG_FILE", qEnvironmentVariable("QUILLMOOR_FONTS_NOTO", QStringLiteral(FONTS_NOTO)));
     QVERIFY(run.start());
     // How much the layouts grew with the taller face: the main window's width against its layout's.
-    const double layoutScale = run.main.geometry.width() / 418.0;
+    const double layoutScale = run.main.geometry.width() / double(sizes::kMain.width());
     QVERIFY2(layoutScale > 1.1, qPrintable(QString::number(layoutScale)));
     // sway gives places in its logical pixels; the screenshot is in the output's own. A layout
     // lies below its window's menu bar; the sizable defaults window is tiled, its layout at the top.
@@ -290,13 +295,14 @@ void TestWayland::sharpAndWholeAtEveryScale()
                                                      : window.geometry.bottom() + 1 - layoutHeight * layoutScale;
         return QPoint(qRound(window.geometry.left() * scale), qRound(top * scale));
     };
-    const QPoint mainOrigin = onDevice(run.main, 206);
+    const QPoint mainOrigin = onDevice(run.main, sizes::kMain.height());
     const double s = scale * layoutScale;
     const Look main = lookUntilRight([&] { return run.compositor.screenshot(); },
         [&](const QImage& screen) {
             QStringList problems;
-            const QString picture = looks::titlePictureProblem(
-                screen, mainOrigin + QPoint(qRound(104 * s), qRound(8 * s)), s, looks::qtDrawsAtWaylandScale(scale));
+            const QString picture
+                = looks::titlePictureProblem(screen, mainOrigin + looks::atScale(places::kTitlePicture, s).topLeft(), s,
+                    looks::qtDrawsAtWaylandScale(scale));
             if (!picture.isEmpty())
                 problems << picture;
             const QStringList cut = looks::buttonsCut(screen, mainOrigin, frames::kMainButtons, s);
@@ -316,10 +322,10 @@ void TestWayland::sharpAndWholeAtEveryScale()
         QList<QRect> framed;
         QList<QRect> buttons;
     } windows[] = {
-        {{"space"}, kHelper, 249, frames::kHelper, {}},
-        {{"Tab", "space"}, kAbout, 216, frames::kAbout, frames::kAboutButtons},
-        {{"Tab", "Tab", "Tab", "space"}, kHelp, 393, frames::kHelp, frames::kHelpButtons},
-        {{"Tab", "space"}, kDefaults, 306, frames::kDefaults, frames::kDefaultsButtons},
+        {{"space"}, kHelper, sizes::kHelper.height(), frames::kHelper, {}},
+        {{"Tab", "space"}, kAbout, sizes::kAbout.height(), frames::kAbout, frames::kAboutButtons},
+        {{"Tab", "Tab", "Tab", "space"}, kHelp, sizes::kHelp.height(), frames::kHelp, frames::kHelpButtons},
+        {{"Tab", "space"}, kDefaults, sizes::kDefaults.height(), frames::kDefaults, frames::kDefaultsButtons},
     };
     for (const auto& w : windows) {
         run.inMainWindow(w.keys);

@@ -26,7 +26,10 @@ using namespace titles;
 const QString kStandInTitle = "Quillmoor Stand-in";
 
 // The main window's "Launch Quillmoor" button on the screen.
-QPoint launchButtonOn(quint64 menu) { return x11::onScreen(menu, stock(206), stock(mainButtons::kLaunch)); }
+QPoint launchButtonOn(quint64 menu)
+{
+    return x11::onScreen(menu, stock(sizes::kMain.height()), stock(mainButtons::kLaunch));
+}
 
 // The stand-in's window, mapped or iconic; 0 if it has none yet.
 quint64 standInWindow()
@@ -460,10 +463,10 @@ void TestWine::namesInAnyCase()
     const quint64 menu = run.start();
     QVERIFY(menu);
     x11::activate(menu);
-    x11::clickAt(x11::onScreen(menu, stock(206), stock(mainButtons::kHelp)));
+    x11::clickAt(x11::onScreen(menu, stock(sizes::kMain.height()), stock(mainButtons::kHelp)));
     QVERIFY2(x11::waitForWindow(kHelp), run.standardError().constData());
     x11::activate(menu);
-    x11::clickAt(x11::onScreen(menu, stock(206), stock(mainButtons::kDefaults)));
+    x11::clickAt(x11::onScreen(menu, stock(sizes::kMain.height()), stock(mainButtons::kDefaults)));
     QVERIFY2(x11::waitForWindow(kDefaults), run.standardError().constData());
     x11::activate(menu);
     x11::clickAt(launchButtonOn(menu));

@@ -49,7 +49,11 @@ double layoutScale(const QFont& font)
 
 QList<QRect> frames::withoutTextBoxes(const QList<QRect>& framed)
 {
-    const QList<QRect> boxes = {kAbout.first(), kHelp.first(), kDefaults.last()};
+    QList<QRect> boxes;
+    for (const layouts::Window& window : layouts::windows())
+        for (const layouts::Control& control : window.controls)
+            if (control.kind == layouts::Kind::TextBox)
+                boxes << control.place;
     QList<QRect> kept;
     for (const QRect& r : framed)
         if (!boxes.contains(r))

@@ -11,27 +11,47 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "window_table.h"
+
 #include <functional>
 
 // The assistant's window titles, as the end-to-end tests look for them.
 namespace titles {
-inline const QString kMain = "Quillmoor Assistant - Main Menu";
-inline const QString kHelper = "Quillmoor Assistant - Color Helper";
-inline const QString kHelp = "Quillmoor Assistant - Quillmoor Help";
-inline const QString kAbout = "Quillmoor Assistant - About Quillmoor";
-inline const QString kDefaults = "Form1";
+inline const QString kMain = layouts::window("mainmenu").title;
+inline const QString kHelper = layouts::window("colorchooser").title;
+inline const QString kHelp = layouts::window("quillmoorhelp").title;
+inline const QString kAbout = layouts::window("about").title;
+inline const QString kDefaults = layouts::window("defaults").title;
 // The failure report's.
 inline const QString kReport = "Quillmoor Assistant";
 } // namespace titles
 
-// The main window's buttons, by their centres in its layout (the 206 pixels below its menu bar).
+// The windows' client areas in their layouts, below any menu bar.
+namespace sizes {
+inline const QSize kMain = layouts::window("mainmenu").client;
+inline const QSize kHelper = layouts::window("colorchooser").client;
+inline const QSize kHelp = layouts::window("quillmoorhelp").client;
+inline const QSize kAbout = layouts::window("about").client;
+inline const QSize kDefaults = layouts::window("defaults").client;
+} // namespace sizes
+
+// The main window's buttons, by their middles in its layout (below its menu bar).
 namespace mainButtons {
-inline const QPoint kLaunch(8 + 40, 16 + 40);
-inline const QPoint kAbout(328 + 40, 16 + 40);
-inline const QPoint kHelp(328 + 40, 112 + 40);
-inline const QPoint kColorHelper(104 + 48, 136 + 28);
-inline const QPoint kDefaults(216 + 48, 136 + 28);
+inline const QPoint kLaunch = layouts::window("mainmenu").middleOf("Command4");
+inline const QPoint kAbout = layouts::window("mainmenu").middleOf("Command2");
+inline const QPoint kVideos = layouts::window("mainmenu").middleOf("Command3");
+inline const QPoint kHelp = layouts::window("mainmenu").middleOf("Command5");
+inline const QPoint kColorHelper = layouts::window("mainmenu").middleOf("Command1");
+inline const QPoint kDefaults = layouts::window("mainmenu").middleOf("Command6");
 } // namespace mainButtons
+
+// Places inside the other windows' layouts that the tests click and look at.
+namespace places {
+inline const QRect kTitlePicture = layouts::window("mainmenu").control("Image1").place;
+inline const QPoint kSwatch = layouts::window("colorchooser").middleOf("Shape1");
+inline const QPoint kDefaultsBox = layouts::window("defaults").middleOf("Text1");
+inline const QPoint kSave = layouts::window("defaults").middleOf("Command1");
+} // namespace places
 
 // The scale of the assistant's layouts with this font: the larger of its line height against the
 // drawn-for 14 pixels (DejaVu Sans 9's, measured alike) and its average letter against the
@@ -45,18 +65,16 @@ QPoint stock(QPoint inLayout);
 
 // The lines each window draws, by their rectangles in its layout (the part below any menu bar):
 // the text boxes, the captioned frames (whose line runs half a line below their top, through the
-// caption) and the swatch.
+// caption) and the swatch; and the buttons, whose captions must show whole.
 namespace frames {
-inline const QList<QRect> kHelper = {{8, 8, 57, 233}, {72, 15, 233, 66}, {72, 95, 233, 66}, {72, 175, 233, 66}};
-inline const QList<QRect> kAbout = {{16, 88, 409, 89}};
-inline const QList<QRect> kHelp = {{16, 8, 297, 345}};
-inline const QList<QRect> kDefaults = {{8, 47, 449, 250}, {16, 56, 177, 233}};
-// The buttons, whose captions must show whole.
-inline const QList<QRect> kMainButtons = {
-    {104, 136, 97, 57}, {328, 16, 81, 81}, {8, 112, 81, 81}, {8, 16, 81, 81}, {328, 112, 81, 81}, {216, 136, 97, 57}};
-inline const QList<QRect> kAboutButtons = {{16, 184, 409, 25}};
-inline const QList<QRect> kHelpButtons = {{16, 360, 297, 25}};
-inline const QList<QRect> kDefaultsButtons = {{8, 8, 65, 25}, {392, 8, 65, 25}};
+inline const QList<QRect> kHelper = layouts::window("colorchooser").lines();
+inline const QList<QRect> kAbout = layouts::window("about").lines();
+inline const QList<QRect> kHelp = layouts::window("quillmoorhelp").lines();
+inline const QList<QRect> kDefaults = layouts::window("defaults").lines();
+inline const QList<QRect> kMainButtons = layouts::window("mainmenu").buttons();
+inline const QList<QRect> kAboutButtons = layouts::window("about").buttons();
+inline const QList<QRect> kHelpButtons = layouts::window("quillmoorhelp").buttons();
+inline const QList<QRect> kDefaultsButtons = layouts::window("defaults").buttons();
 // The same lines without the text boxes': for KDE's Breeze, which draws text boxes without a frame.
 QList<QRect> withoutTextBoxes(const QList<QRect>& framed);
 } // namespace frames
