@@ -479,7 +479,7 @@ bool sizeAtScale(int shown, int layout, double s)
 // button's caption keeps clear of the button's edges, that a line runs along every side of every
 // text box, frame and the swatch, and that the title picture shows its own colours alone, not a
 // blur of them. Each window's picture is left in the artifacts, named after the prefix.
-void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QString& prefix)
+void checkEveryWindowAtScale(quint64 menu, double s, const QString& prefix)
 {
     const int menuLayout = qRound(sizes::kMain.height() * s);
     QVERIFY2(sizeAtScale(x11::clientGeometry(menu).width(), sizes::kMain.width(), s), qPrintable(prefix));
@@ -487,7 +487,7 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
     const Look look = lookUntilRight(x11::screenshot, [&](const QImage& screen) {
         QStringList cut;
         for (const QRect& button : frames::kMainButtons)
-            if (!looks::captionInside(screen, atScale(button, s).translated(menuOrigin), edgeScale))
+            if (!looks::captionWhole(screen, atScale(button, s).translated(menuOrigin), s))
                 cut << QStringLiteral("main window button at %1,%2").arg(button.x()).arg(button.y());
         // On X11 the assistant draws at the screen's own scale, fractional ones too.
         const QString picture = looks::titlePictureProblem(
@@ -535,7 +535,7 @@ void checkEveryWindowAtScale(quint64 menu, double s, int edgeScale, const QStrin
             const QPoint layoutOrigin(client.left(), client.bottom() + 1 - qRound(w.layout.height() * s));
             QStringList problems;
             for (const QRect& button : w.buttons)
-                if (!looks::captionInside(picture, atScale(button, s).translated(client.topLeft()), edgeScale))
+                if (!looks::captionWhole(picture, atScale(button, s).translated(client.topLeft()), s))
                     problems << QStringLiteral("caption cut at %1,%2").arg(button.x()).arg(button.y());
             // Breeze, where a KDE session gets it, draws text boxes without a frame.
             const bool breeze = prefix == QLatin1String("font-kde") && kdeSessionGetsBreeze();
@@ -559,7 +559,7 @@ void TestEndToEnd::scaledWindowsKeepProportions()
     run.setEnvironment("QT_SCALE_FACTOR", "2");
     const quint64 menu = run.start();
     QVERIFY(menu);
-    checkEveryWindowAtScale(menu, 2 * stockScale(), 2, "scaled");
+    checkEveryWindowAtScale(menu, 2 * stockScale(), "scaled");
 }
 
 // At the scales desktops offer, however they arrive, every window is the same, larger, with every
@@ -601,7 +601,7 @@ void TestEndToEnd::sharpAndWholeAtEveryScale()
     const quint64 menu = run.start();
     QVERIFY(menu);
     QString prefix = QStringLiteral("scale-%1%2").arg(scale).arg(qtScaling ? "" : "-qt-scaling-off");
-    checkEveryWindowAtScale(menu, scale * layoutScale(QFont("Noto Sans", 9)), 1, prefix);
+    checkEveryWindowAtScale(menu, scale * layoutScale(QFont("Noto Sans", 9)), prefix);
     setDpi(96);
 }
 
@@ -649,7 +649,7 @@ void TestEndToEnd::desktopFontsKeepCaptionsWhole()
     const double s = layoutScale(QFont(family, points));
     QVERIFY2(s > 1.1, "the desktop's font is no taller than the stock one");
     const QString prefix = "font-" + desktop.toLower();
-    checkEveryWindowAtScale(menu, s, 1, prefix);
+    checkEveryWindowAtScale(menu, s, prefix);
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -325,6 +325,10 @@ void TestExeUnderWine::everyWindowOpensWithItsLayout()
         QVERIFY2(std::abs(client.width() - w.layout.width() * s) <= 1 + display, qPrintable(size));
         // Each length is rounded to a logical pixel before the display's scale multiplies it.
         QVERIFY2(client.height() >= qRound(w.layout.height() * s) - display, qPrintable(size));
+        if (w.title == kHelper) { // every bar to 255: the swatch is white inside its black outline
+            x11::activate(shown);
+            x11::key({"End", "Tab", "Tab", "Tab", "End", "Tab", "Tab", "End"});
+        }
         // Every caption whole and every frame with its four lines; the button with the focus once
         // Tab has moved it on, as in the main window. A captioned frame's line runs through its
         // caption, which the theme puts up to a few device pixels off the layout's half line as

@@ -22,26 +22,12 @@
 
 using namespace titles;
 using looks::atScale;
+using looks::captionWhole;
+using looks::mostCommon;
+using looks::sidesWithoutALine;
 using x11::onScreen;
 
 namespace {
-
-QRgb mostCommon(const QImage& picture, QRect where)
-{
-    QHash<QRgb, int> counts;
-    where &= picture.rect();
-    for (int y = where.top(); y <= where.bottom(); ++y)
-        for (int x = where.left(); x <= where.right(); ++x)
-            ++counts[picture.pixel(x, y) | 0xFF000000];
-    QRgb best = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            best = it.key();
-            most = it.value();
-        }
-    return best;
-}
 
 // The desktop's scheme as a Qt program started like the assistant sees it.
 struct Scheme {
@@ -105,63 +91,6 @@ QString textProblem(const QImage& picture, QRect where, const Scheme& scheme, co
     if (!scheme.isText(ink))
         return QStringLiteral("%1 drawn in %2, not a text colour of the scheme").arg(name, QColor(ink).name());
     return {};
-}
-
-// Whether a button's caption lies wholly inside it: its ink (pixels at 3:1 or more against the
-// button's face) keeps clear of the button's edges, past its border, where a caption too long
-// for the button would be cut off.
-bool captionWhole(const QImage& picture, QRect button, double scale)
-{
-    const int border = int(std::ceil(2 * scale));
-    const QRect inner = button.adjusted(border, border, -border, -border) & picture.rect();
-    const QRgb face = mostCommon(picture, inner);
-    QRect ink;
-    for (int y = inner.top(); y <= inner.bottom(); ++y)
-        for (int x = inner.left(); x <= inner.right(); ++x)
-            if (contrast(picture.pixel(x, y), face) >= 3)
-                ink |= QRect(x, y, 1, 1);
-    const int clear = int(std::ceil(2 * scale));
-    return !ink.isEmpty() && inner.adjusted(clear, clear, -clear, -clear).contains(ink);
-}
-
-int apart(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
-// The sides of a framed rectangle along which no line runs: at a quarter, half and three quarters
-// of each side, a pixel is sought across the edge that stands out both from what lies
-// outside the edge and from what lies inside it: a colour apart from the outside by 6 in a channel
-// at least, and from the inside by 3. Fusion's dark frames are the window's colour darkened, a few
-// steps from a dark text box's own.
-QStringList sidesWithoutALine(const QImage& picture, QRect box, int band)
-{
-    const auto at = [&](QPoint p) { return picture.rect().contains(p) ? picture.pixel(p) | 0xFF000000 : QRgb(0); };
-    const auto across = [&](QPoint edge, QPoint inward) {
-        const QRgb outside = at(edge - inward * (band + 2));
-        const QRgb inside = at(edge + inward * (band + 2));
-        for (int d = -band; d <= band; ++d) {
-            const QRgb c = at(edge + inward * d);
-            if (apart(c, outside) >= 6 && apart(c, inside) >= 3)
-                return true;
-        }
-        return false;
-    };
-    QStringList missing;
-    for (const double f : {0.25, 0.5, 0.75}) {
-        const int x = box.left() + int(box.width() * f);
-        const int y = box.top() + int(box.height() * f);
-        if (!across({box.left(), y}, {1, 0}))
-            missing << "left";
-        if (!across({box.right(), y}, {-1, 0}))
-            missing << "right";
-        if (!across({x, box.top()}, {0, 1}))
-            missing << "top";
-        if (!across({x, box.bottom()}, {0, -1}))
-            missing << "bottom";
-    }
-    missing.removeDuplicates();
-    return missing;
 }
 
 // The lines of text the credits box shows, as runs of rows with ink, and whether the last one

@@ -1,5 +1,7 @@
 #include "x_session.h"
 
+#include "support/contrast.h"
+
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QScreen>
@@ -76,28 +79,59 @@ QPoint stock(QPoint inLayout) { return QPoint(stock(inLayout.x()), stock(inLayou
 
 namespace looks {
 
+QRgb mostCommon(const QImage& picture, QRect where)
+{
+    QHash<QRgb, int> counts;
+    where &= picture.rect();
+    for (int y = where.top(); y <= where.bottom(); ++y)
+        for (int x = where.left(); x <= where.right(); ++x)
+            ++counts[picture.pixel(x, y) | 0xFF000000];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            best = it.key();
+            most = it.value();
+        }
+    return best;
+}
+
+namespace {
+
+int apart(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+} // namespace
+
 QStringList sidesWithoutALine(const QImage& picture, QRect box, int band)
 {
-    // Fusion's frame lines are #b8b8b8 on the #efefef background, the swatch's outline black.
-    const auto isLine = [&](int x, int y) { return picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) < 225; };
-    const auto across = [&](QPoint at, QPoint step) {
-        for (int d = -band; d <= band; ++d)
-            if (isLine(at.x() + d * step.x(), at.y() + d * step.y()))
+    const auto at = [&](QPoint p) { return picture.rect().contains(p) ? picture.pixel(p) | 0xFF000000 : QRgb(0); };
+    const auto across = [&](QPoint edge, QPoint inward) {
+        const QRgb outside = at(edge - inward * (band + 2));
+        const QRgb inside = at(edge + inward * (band + 2));
+        for (int d = -band; d <= band; ++d) {
+            const QRgb c = at(edge + inward * d);
+            if (apart(c, outside) >= 6 && apart(c, inside) >= 3)
                 return true;
+        }
         return false;
     };
     QStringList missing;
-    for (const double along : {0.25, 0.5, 0.75}) {
-        const int x = box.left() + int(box.width() * along), y = box.top() + int(box.height() * along);
-        if (!across({box.left(), y}, {1, 0}) && !missing.contains("left"))
+    for (const double f : {0.25, 0.5, 0.75}) {
+        const int x = box.left() + int(box.width() * f);
+        const int y = box.top() + int(box.height() * f);
+        if (!across({box.left(), y}, {1, 0}))
             missing << "left";
-        if (!across({x, box.top()}, {0, 1}) && !missing.contains("top"))
-            missing << "top";
-        if (!across({box.right(), y}, {1, 0}) && !missing.contains("right"))
+        if (!across({box.right(), y}, {-1, 0}))
             missing << "right";
-        if (!across({x, box.bottom()}, {0, 1}) && !missing.contains("bottom"))
+        if (!across({x, box.top()}, {0, 1}))
+            missing << "top";
+        if (!across({x, box.bottom()}, {0, -1}))
             missing << "bottom";
     }
+    missing.removeDuplicates();
     return missing;
 }
 
@@ -119,22 +153,24 @@ QRect atScale(QRect r, double s)
     return QRect(qRound(r.x() * s), qRound(r.y() * s), qRound(r.width() * s), qRound(r.height() * s));
 }
 
-bool captionInside(const QImage& screen, QRect button, int scale)
+bool captionWhole(const QImage& picture, QRect button, double scale)
 {
+    const int border = int(std::ceil(2 * scale));
+    const QRect inner = button.adjusted(border, border, -border, -border) & picture.rect();
+    const QRgb face = mostCommon(picture, inner);
     QRect ink;
-    for (int y = button.top(); y <= button.bottom(); ++y)
-        for (int x = button.left(); x <= button.right(); ++x)
-            if (screen.rect().contains(x, y) && qGray(screen.pixel(x, y)) < 80)
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (contrast(picture.pixel(x, y), face) >= 3)
                 ink |= QRect(x, y, 1, 1);
-    const int edge = 5 * scale;
-    return !ink.isEmpty() && button.adjusted(edge, edge, -edge, -edge).contains(ink);
+    return !ink.isEmpty() && inner.adjusted(1, 1, -1, -1).contains(ink);
 }
 
 QStringList buttonsCut(const QImage& picture, QPoint layoutOrigin, const QList<QRect>& buttons, double scale)
 {
     QStringList cut;
     for (const QRect& button : buttons)
-        if (!captionInside(picture, atScale(button, scale).translated(layoutOrigin), 1))
+        if (!captionWhole(picture, atScale(button, scale).translated(layoutOrigin), scale))
             cut << QStringLiteral("%1,%2").arg(button.x()).arg(button.y());
     return cut;
 }

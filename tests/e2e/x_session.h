@@ -91,9 +91,14 @@ namespace looks {
 // Where a rectangle of a layout, in its own pixels, lies when the layouts are drawn at this scale.
 QRect atScale(QRect r, double s);
 
-// Whether a caption drawn in a button lies wholly inside it: its ink (the dark text pixels) keeps
-// clear of the button's edges, where a caption too long for the button would be cut off.
-bool captionInside(const QImage& screen, QRect button, int scale);
+// The colour most of this rectangle of the picture has: the background of a box, the face of a
+// button.
+QRgb mostCommon(const QImage& picture, QRect where);
+
+// Whether a button's caption lies wholly inside it: its ink (pixels at 3:1 or more against the
+// button's face, in any scheme) keeps a pixel clear of the button's border (two layout pixels at
+// this scale), against which a caption too long for the button is cut off.
+bool captionWhole(const QImage& picture, QRect button, double scale);
 
 // The buttons of a layout drawn at this scale at this place whose captions are not whole.
 QStringList buttonsCut(const QImage& picture, QPoint layoutOrigin, const QList<QRect>& buttons, double scale);
@@ -109,9 +114,12 @@ QStringList framesWithoutALine(
 // pixels that are none of the source's colours. 0 where every pixel is one of its own.
 int widestBlur(const QImage& picture, QRect where, const QImage& source);
 
-// The sides of this rectangle of the picture ("left", "top", "right", "bottom") along which no line
-// runs: at a quarter, half and three quarters of each side, a pixel darker than the window's
-// background is sought within band pixels of the side.
+// The sides of a framed rectangle of the picture ("left", "top", "right", "bottom") along which no
+// line runs: at a quarter, half and three quarters of each side, a pixel is sought across the
+// edge, within band pixels of it, that stands out both from what lies outside the edge and from
+// what lies inside it: a colour apart from the outside by 6 in a channel at least, and from the
+// inside by 3. It holds in light, dark and high-contrast schemes alike: Fusion's dark frames are
+// the window's colour darkened, a few steps from a dark text box's own.
 QStringList sidesWithoutALine(const QImage& picture, QRect box, int band);
 
 // What is wrong with the title picture shown at this scale (device pixels to a layout pixel) with

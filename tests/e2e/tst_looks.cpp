@@ -1,0 +1,113 @@
+// The screenshot checks every end-to-end suite judges the windows by, on pictures of real Qt
+// controls drawn offscreen in a light and a dark scheme: a caption that fits is whole and one too
+// long for its button is cut; a framed text box has its four lines and a bare area has none.
+#include "x_session.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+QPalette schemed(bool dark)
+{
+    QPalette palette = QApplication::style()->standardPalette();
+    if (dark) {
+        palette.setColor(QPalette::Window, QColor(0x2a, 0x2e, 0x32));
+        palette.setColor(QPalette::Button, QColor(0x31, 0x36, 0x3b));
+        palette.setColor(QPalette::Base, QColor(0x1b, 0x1e, 0x20));
+        palette.setColor(QPalette::WindowText, QColor(0xfc, 0xfc, 0xfc));
+        palette.setColor(QPalette::ButtonText, QColor(0xfc, 0xfc, 0xfc));
+        palette.setColor(QPalette::Text, QColor(0xfc, 0xfc, 0xfc));
+    }
+    return palette;
+}
+
+// A picture of the control on a plain area of the window's colour, with a margin round it, and
+// where the control lies on it.
+QImage pictureOf(QWidget& control, bool dark, QRect* where)
+{
+    QWidget area;
+    area.setPalette(schemed(dark));
+    area.setAutoFillBackground(true);
+    area.resize(control.width() + 40, control.height() + 40);
+    control.setParent(&area);
+    control.move(20, 20);
+    *where = control.geometry();
+    const QImage picture = area.grab().toImage();
+    control.setParent(nullptr);
+    return picture;
+}
+
+} // namespace
+
+class TestLooks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setStyle(QStyleFactory::create("Fusion")); }
+
+    void captionWhole_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("whole");
+        for (const bool dark : {false, true}) {
+            const char* scheme = dark ? "dark" : "light";
+            QTest::addRow("fits, %s", scheme) << "Close" << dark << true;
+            QTest::addRow("too long, %s", scheme) << "Watch Marrowby Animation Videos online" << dark << false;
+        }
+    }
+    void captionWhole()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, dark);
+        QFETCH(bool, whole);
+        QPushButton button(caption);
+        button.resize(97, 25);
+        QRect where;
+        const QImage picture = pictureOf(button, dark, &where);
+        QCOMPARE(looks::captionWhole(picture, where, 1.0), whole);
+    }
+
+    void sidesWithoutALine_data()
+    {
+        QTest::addColumn<bool>("framed");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QStringList>("missing");
+        const QStringList all = {"left", "right", "top", "bottom"};
+        for (const bool dark : {false, true}) {
+            const char* scheme = dark ? "dark" : "light";
+            QTest::addRow("a text box, %s", scheme) << true << dark << QStringList();
+            QTest::addRow("no frame, %s", scheme) << false << dark << all;
+        }
+    }
+    void sidesWithoutALine()
+    {
+        QFETCH(bool, framed);
+        QFETCH(bool, dark);
+        QFETCH(QStringList, missing);
+        QPlainTextEdit box;
+        box.setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
+        box.setPalette(schemed(dark));
+        box.setBackgroundRole(QPalette::Window); // a bare area has the window's colour
+        if (framed)
+            box.setBackgroundRole(QPalette::Base);
+        box.resize(177, 120);
+        QRect where;
+        const QImage picture = pictureOf(box, dark, &where);
+        QStringList found = looks::sidesWithoutALine(picture, where, 3);
+        std::sort(found.begin(), found.end());
+        std::sort(missing.begin(), missing.end());
+        QCOMPARE(found, missing);
+    }
+};
+
+QTEST_MAIN(TestLooks)
+#include "tst_looks.moc"
