@@ -38,7 +38,11 @@ Failure failure(unsigned long error, const std::string& path)
     const DWORD length
         = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
             nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring said = length > 0 && text ? std::wstring(text, length) : std::wstring(L"Unknown error");
+    // Wine's message table lacks some of Windows' later texts: those the assistant reports are
+    // given as Windows gives them.
+    std::wstring said = length > 0 && text ? std::wstring(text, length)
+        : error == kDirectoryNotSupported  ? std::wstring(L"An operation is not supported on a directory.")
+                                           : std::wstring(L"Unknown error");
     if (text)
         ::LocalFree(text);
     // The system's texts end with a line break.

@@ -8,6 +8,10 @@
 // in Windows' own form, and failures with Windows' own error numbers and texts.
 namespace win {
 
+// Windows' ERROR_DIRECTORY_NOT_SUPPORTED, "An operation is not supported on a directory.", which
+// MinGW's headers lack.
+constexpr unsigned long kDirectoryNotSupported = 336;
+
 std::wstring toWide(const std::string& utf8);
 std::string toUtf8(const std::wstring& wide);
 

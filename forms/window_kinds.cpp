@@ -3,6 +3,7 @@
 #include "pixel_grid_style.h"
 #include "task_bar.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -70,7 +71,31 @@ protected:
 
 bool windowKindsSetUp = false;
 
+// Presses the focused button it watches on Enter, on the key's press as Windows does.
+class EnterPresses : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (!key->isAutoRepeat() && button->isEnabled())
+            button->click();
+        return true;
+    }
+};
+
 } // namespace
+
+void pressOnEnter(QAbstractButton* button)
+{
+    static EnterPresses* const presses = new EnterPresses;
+    button->installEventFilter(presses);
+}
 
 void setUpWindowKinds()
 {

@@ -48,8 +48,13 @@ template <class Control> Control* addControl(QWidget* container, const char* nam
 // window is first shown.
 void setFocusOrder(std::initializer_list<QWidget*> order);
 
+// Makes Enter press this button while it has the keyboard focus, as Space does: the rule of
+// Windows' dialogs and of GTK and KDE alike. It never becomes the default button.
+void pressOnEnter(QAbstractButton* button);
+
 // A button with its caption, acted on by its click handler only: never the default (Enter) or
-// cancel (Esc) button. No caption has an access key.
+// cancel (Esc) button, but pressed by Enter or Space while it has the focus. No caption has an
+// access key.
 template <class Button = QPushButton>
 Button* addButton(QWidget* container, const char* name, const char* caption, twips::Rect where)
 {
@@ -57,6 +62,7 @@ Button* addButton(QWidget* container, const char* name, const char* caption, twi
     button->setText(QString::fromLatin1(caption));
     button->setAutoDefault(false);
     button->setDefault(false);
+    pressOnEnter(button);
     return button;
 }
 

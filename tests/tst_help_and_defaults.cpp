@@ -67,6 +67,8 @@ private slots:
     void defaultsResizeKeepsPlaces();
     void defaultsEscapeDoesNothing();
     void defaultsWithoutFileFails();
+    void aFolderInTheFilesPlaceIsTold_data();
+    void aFolderInTheFilesPlaceIsTold();
 
 private:
     std::unique_ptr<AssistantFixture> f_;
@@ -129,19 +131,19 @@ void TestHelpAndDefaults::helpIsReadOnlyButSelectable()
     QCOMPARE(QApplication::clipboard()->text(), QString("Br"));
 }
 
-// Enter does not press "Close" and Esc does not close the window.
+// Esc does not close the window, and Enter in the text box presses nothing; Enter on the focused
+// "Close" presses it.
 void TestHelpAndDefaults::helpKeysDoNothingUnasked()
 {
     QuillmoorHelp& help = f_->app.quillmoorhelp.Show();
     QVERIFY(QTest::qWaitForWindowActive(&help));
     auto* close = help.findChild<QPushButton*>("Command1");
-    close->setFocus();
-    QTest::keyClick(close, Qt::Key_Return);
-    QTest::keyClick(close, Qt::Key_Enter);
-    QTest::keyClick(close, Qt::Key_Escape);
+    QTest::keyClick(textBox(&help), Qt::Key_Return);
     QTest::keyClick(textBox(&help), Qt::Key_Escape);
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Escape);
     QVERIFY(help.isVisible());
-    QTest::keyClick(close, Qt::Key_Space);
+    QTest::keyClick(close, Qt::Key_Return);
     QVERIFY(!help.isVisible());
 }
 
@@ -506,7 +508,7 @@ void TestHelpAndDefaults::defaultsEscapeDoesNothing()
     Defaults& defaults = f_->app.defaults.Show();
     QVERIFY(QTest::qWaitForWindowActive(&defaults));
     QTest::keyClick(&defaults, Qt::Key_Escape);
-    QTest::keyClick(defaults.findChild<QPushButton*>("Command1"), Qt::Key_Return);
+    QTest::keyClick(textBox(&defaults), Qt::Key_Escape);
     QVERIFY(defaults.isVisible());
     QVERIFY(f_->app.defaults.isLoaded());
 }
@@ -521,6 +523,35 @@ void TestHelpAndDefaults::defaultsWithoutFileFails()
     QCOMPARE(QString::fromStdString(f_->outside.failures[0].subject()),
         QDir::toNativeSeparators(f_->folder.filePath("defaults.txt")));
     QVERIFY(!f_->app.defaults.isLoaded());
+}
+
+// A folder in the file's place is told as a folder, in the system's own words, with its path, on
+// both windows' loads.
+void TestHelpAndDefaults::aFolderInTheFilesPlaceIsTold_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("help") << "helptext.txt"
+                          << "Command5";
+    QTest::newRow("defaults") << "defaults.txt"
+                              << "Command6";
+}
+
+void TestHelpAndDefaults::aFolderInTheFilesPlaceIsTold()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, button);
+    QVERIFY(QFile::remove(f_->folder.filePath(file)));
+    QVERIFY(QDir(f_->folder.path()).mkdir(file));
+    f_->app.mainmenu.Show().findChild<QPushButton*>(button)->click();
+    QCOMPARE(f_->outside.failures.size(), std::size_t(1));
+    const Failure& failure = f_->outside.failures[0];
+    // Linux's EISDIR, "Is a directory"; Windows' ERROR_DIRECTORY_NOT_SUPPORTED, "An operation is
+    // not supported on a directory.", where reading the folder would give "Invalid function.".
+    QVERIFY2(failure.number() == 21 || failure.number() == 336, qPrintable(QString::fromStdString(failure.line())));
+    QVERIFY2(QString::fromStdString(failure.text()).contains("directory"),
+        qPrintable(QString::fromStdString(failure.line())));
+    QCOMPARE(QString::fromStdString(failure.subject()), QDir::toNativeSeparators(f_->folder.filePath(file)));
 }
 
 QTEST_MAIN(TestHelpAndDefaults)

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +55,8 @@ private slots:
     void hiddenWindowsDoNotKeepTheProgramGoing();
 
     void everyWindowIsAWindowToScreenReaders();
+    void buttonsArePressedByEnterAndSpace_data();
+    void buttonsArePressedByEnterAndSpace();
 
 private:
     std::unique_ptr<AssistantFixture> f_;
@@ -210,6 +213,45 @@ void TestWindowSlots::everyWindowIsAWindowToScreenReaders()
     check(&f_->app.defaults.Show());
     QCOMPARE(
         QAccessible::queryAccessibleInterface(f_->app.defaults.window())->text(QAccessible::Name), QString("Form1"));
+}
+
+// Every button of every window is pressed by Enter (the main keyboard's or the keypad's) and by
+// Space while it has the focus, as on Windows and in GTK and KDE; Enter with a modifier presses
+// nothing, and no button is the default one, which Enter would press from anywhere.
+void TestWindowSlots::buttonsArePressedByEnterAndSpace_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("the keypad's Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0;
+    QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::AltModifier) << 0;
+}
+
+void TestWindowSlots::buttonsArePressedByEnterAndSpace()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, presses);
+    f_->write("helptext.txt", "Help\r\n");
+    f_->write("defaults.txt", "3\r\n1\r\n");
+    f_->start();
+    const QList<QWidget*> windows = {f_->app.mainmenu.window(), &f_->app.colorchooser.Show(),
+        &f_->app.quillmoorhelp.Show(), &f_->app.defaults.Show(), &f_->app.about.Show()};
+    int buttons = 0;
+    for (QWidget* window : windows) {
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            ++buttons;
+            QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->text()));
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            QTest::keyClick(button, Qt::Key(key), modifiers);
+            QVERIFY2(clicked.size() == presses, qPrintable(QString("%1: %2").arg(button->text()).arg(clicked.size())));
+        }
+    }
+    QCOMPARE(buttons, 10); // six on the main window, Close twice, Save and Cancel
 }
 
 QTEST_MAIN(TestWindowSlots)

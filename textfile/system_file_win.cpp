@@ -9,12 +9,18 @@ namespace textfile::system {
 
 Handle openForReading(const std::string& path)
 {
-    // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then fails at the first read.
+    // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, so that a folder in the file's place is told
+    // as a folder, where its first read would say only "Invalid function.".
     const HANDLE file
         = ::CreateFileW(win::toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw win::failure(::GetLastError(), path);
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (::GetFileInformationByHandle(file, &information) && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::CloseHandle(file);
+        throw win::failure(win::kDirectoryNotSupported, path);
+    }
     if (::GetFileType(file) != FILE_TYPE_DISK) {
         ::CloseHandle(file);
         throw Failure::own(Failure::NotARegularFile, shownPath(path));

@@ -132,8 +132,8 @@ void TestEndToEnd::mainWindowAppears()
     QCOMPARE(run.waitForExit(), 0);
 }
 
-// The focus starts on "Color Helper"; each Tab moves it on, and Space presses the button that has
-// it, which shows what the button does.
+// The focus starts on "Color Helper"; each Tab moves it on, and Space or Enter presses the button
+// that has it, which shows what the button does.
 void TestEndToEnd::focusWalksTheButtonsInOrder()
 {
     AssistantRun run;
@@ -161,12 +161,15 @@ void TestEndToEnd::focusWalksTheButtonsInOrder()
     x11::key({"Tab", "space"});
     QVERIFY2(x11::waitForWindow(kDefaults), "Defaults Changer");
 
-    // Round again to the start: "Color Helper" brings its one window back, and Return presses
-    // nothing, as no button is the default.
+    // Round again to the start: Enter presses the focused "Color Helper" as Space does, which
+    // brings its one window back to the front; nothing else is pressed.
     x11::activate(menu);
     x11::key({"Tab", "Return"});
-    QCOMPARE(run.paintProgramStarts().size(), 1);
+    const quint64 helper = x11::windowsTitled(kHelper).value(0);
+    QVERIFY(helper);
+    QVERIFY2(waitUntil([&] { return x11::activeWindow() == helper; }, 30000), "Enter did not press Color Helper");
     QCOMPARE(x11::windowsTitled(kHelper).size(), 1);
+    QCOMPARE(run.paintProgramStarts().size(), 1);
     QVERIFY(run.isRunning());
 }
 
