@@ -50,7 +50,13 @@ int main(int argc, char* argv[])
     {
         RealOutside outside;
         Assistant assistant(outside);
-        assistant.run([&] { assistant.mainmenu.Show(); }); // the main window has no load handler
+        assistant.run([&] {
+            // The main window has no load handler. Asked to start minimised, the program starts
+            // with its main window on the task bar.
+            MainMenu& menu = assistant.mainmenu.Show();
+            if (platform::startsMinimised())
+                menu.showMinimized();
+        });
         status = QApplication::exec();
     }
     // The windows are gone; the connection to the window system is closed within a deadline.

@@ -42,6 +42,11 @@ std::vector<char*> withDesktopTitleBars(int argc, char* argv[]);
 // when one can. Only X11 and Wayland are tried out; any other platform Qt is left to judge.
 std::optional<std::string> whyNoDisplay(const Choice& choice);
 
+// Whether whoever started the program asked for its first window minimised: on Windows, a
+// shortcut set to "Minimized" or "start /min" (STARTUPINFO's show state). A request to maximise
+// shows the fixed main window as it is. Linux desktops start programs with no such request.
+bool startsMinimised();
+
 // Tells the user the command line's answer (--help, --version) or what was wrong with it: on the
 // terminal here, on standard output or, when wrong, standard error; in a message box on Windows,
 // where a program of the desktop has no terminal.

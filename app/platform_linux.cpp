@@ -245,4 +245,6 @@ void showAnswer(const std::string& text, bool wrong)
         std::fputc('\n', stream);
 }
 
+bool startsMinimised() { return false; }
+
 } // namespace platform

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <windows.h>
+
 // On Windows there is one window system, always at hand: nothing to choose, nothing to check, and
 // the desktop frames every window itself.
 namespace platform {
@@ -21,6 +23,24 @@ std::vector<char*> withDesktopTitleBars(int argc, char* argv[])
 Choice qtChoice(int, char*[]) { return Choice{{"windows"}, {}}; }
 
 std::optional<std::string> whyNoDisplay(const Choice&) { return std::nullopt; }
+
+bool startsMinimised()
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    ::GetStartupInfoW(&startup);
+    if (!(startup.dwFlags & STARTF_USESHOWWINDOW))
+        return false;
+    switch (startup.wShowWindow) {
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void showAnswer(const std::string& text, bool wrong)
 {

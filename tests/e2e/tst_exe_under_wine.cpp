@@ -94,6 +94,8 @@ public:
         return wine_.waitForStarted() ? x11::waitForWindow(kMain, 120000) : 0;
     }
     void startWith(const QStringList& arguments) { wine_.start("wine", QStringList{exe()} + arguments); }
+    // As a shortcut set to "Minimized" starts it: STARTUPINFO asks for the first window minimised.
+    void startMinimised() { wine_.start("wine", {"start", "/min", "/unix", exe()}); }
     // Started by its Windows path, as Explorer would start it.
     quint64 startAs(const QString& windowsPath)
     {
@@ -174,6 +176,7 @@ private slots:
     void commandLineAnswersInAMessageBox_data();
     void commandLineAnswersInAMessageBox();
     void paintProgramStartsMinimisedAndQuoted();
+    void startedMinimisedComesUpMinimised();
     void driveRootAsTheAssistantFolder();
     void notAProgramIsReportedInWindowsWords();
     void videoPageGoesToTheShell();
@@ -635,6 +638,24 @@ void TestExeUnderWine::notAProgramIsReportedInWindowsWords()
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(run.waitForExit(), 1);
     QVERIFY(!QFile::exists(run.place() + "/standin.log"));
+}
+
+// Started minimised, as a shortcut set to "Minimized" or "start /min" starts it, the assistant's
+// main window comes up iconic, and nothing of it is on the screen until the user restores it.
+void TestExeUnderWine::startedMinimisedComesUpMinimised()
+{
+    ExeRun run(prefix(), opened());
+    run.startMinimised();
+    quint64 menu = 0;
+    QVERIFY2(waitUntil(
+                 [&] {
+                     const QString found = x11::run("xdotool", {"search", "--name", '^' + kMain + '$'});
+                     menu = found.split('\n', Qt::SkipEmptyParts).value(0).trimmed().toULongLong();
+                     return menu && x11::property(menu, "WM_STATE").contains("Iconic");
+                 },
+                 120000),
+        qPrintable(menu ? x11::property(menu, "WM_STATE") : QString("no main window")));
+    QVERIFY(x11::windowsTitled(kMain).isEmpty());
 }
 
 // The video page is handed to the shell: under Wine, winebrowser hands it to xdg-open.
