@@ -5,8 +5,10 @@
 //   icon-64.png, icon-128.png
 //              the same brush drawn at 64 x 64 and 128 x 128, smooth, for the desktop's menus and
 //              software centres
-//   icon.ico   the 32 x 32 icon and the 64 and 128 ones, as the Windows executable's icon resource
-//              (each image a PNG inside the icon file, as Windows Vista and later read them)
+//   icon.ico   the brush at 16, 24, 32 (the windows' own icon), 48, 64, 128 and 256 pixels, the
+//              sizes Explorer, the task bar and the Start menu ask for, as the Windows executable's
+//              icon resource (each image a PNG inside the icon file, as Windows Vista and later
+//              read them)
 //   title.png  212 x 114, 24-bit: "QUILL" over "MOOR" in large blocky letters, each in a flat
 //              bright colour, on white
 // Usage: make_assets <output folder>
@@ -50,14 +52,14 @@ QImage toIndexedWithMask(const QImage& argb)
     return indexed;
 }
 
-// The brush on a 32 x 32 grid, drawn at size x size; smooth above 32, where the windows' own icon
+// The brush on a 32 x 32 grid, drawn at size x size; smooth but at 32, where the windows' own icon
 // keeps its crisp palette pixels.
 QImage drawBrush(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, size > 32);
+    p.setRenderHint(QPainter::Antialiasing, size != 32);
     p.scale(size / 32.0, size / 32.0);
     const auto stroke = [&](QColor colour, int width, QPointF from, QPointF to) {
         p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
@@ -159,7 +161,8 @@ int main(int argc, char* argv[])
         || !drawBrush(64).save(folder + QStringLiteral("/icon-64.png"), "PNG")
         || !drawBrush(128).save(folder + QStringLiteral("/icon-128.png"), "PNG")
         || !saveIcon(folder + QStringLiteral("/icon.ico"),
-            {toIndexedWithMask(drawBrush(32)).convertToFormat(QImage::Format_ARGB32), drawBrush(64), drawBrush(128)})
+            {drawBrush(16), drawBrush(24), toIndexedWithMask(drawBrush(32)).convertToFormat(QImage::Format_ARGB32),
+                drawBrush(48), drawBrush(64), drawBrush(128), drawBrush(256)})
         || !drawTitle().save(folder + QStringLiteral("/title.png"), "PNG")) {
         std::fprintf(stderr, "make_assets: cannot write into %s\n", argv[1]);
         return 1;

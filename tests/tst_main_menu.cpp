@@ -62,6 +62,7 @@ private slots:
     void frame();
     void captionsWrapInsideTheirButtons();
     void titlePictureAtItsOwnSize();
+    void windowsIconHoldsEverySizeAsked();
     void helpMenu();
     void controlsHaveAccessibleNames();
 
@@ -164,6 +165,30 @@ void TestMainMenu::titlePictureAtItsOwnSize()
     QVERIFY(!picture->hasScaledContents());
     const QImage image = picture->pixmap().toImage();
     QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+}
+
+// The Windows executable's icon holds the sizes Explorer, the task bar and the Start menu ask for,
+// each a PNG image of its own size, the 256-pixel one too.
+void TestMainMenu::windowsIconHoldsEverySizeAsked()
+{
+    QFile file(QStringLiteral(ICON_FILE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray icon = file.readAll();
+    const auto word = [&](qsizetype at) { return quint8(icon[at]) | quint8(icon[at + 1]) << 8; };
+    const auto dword = [&](qsizetype at) { return quint32(word(at)) | quint32(word(at + 2)) << 16; };
+    QCOMPARE(word(0), 0);
+    QCOMPARE(word(2), 1); // an icon, not a cursor
+    QList<int> sizes;
+    for (int i = 0; i < word(4); ++i) {
+        const qsizetype entry = 6 + 16 * i;
+        const int side = quint8(icon[entry]) == 0 ? 256 : quint8(icon[entry]);
+        QCOMPARE(quint8(icon[entry + 1]) == 0 ? 256 : quint8(icon[entry + 1]), side);
+        const QImage image = QImage::fromData(icon.mid(dword(entry + 12), dword(entry + 8)), "PNG");
+        QCOMPARE(image.size(), QSize(side, side));
+        QVERIFY(image.hasAlphaChannel());
+        sizes << side;
+    }
+    QCOMPARE(sizes, QList<int>({16, 24, 32, 48, 64, 128, 256}));
 }
 
 void TestMainMenu::helpMenu()
