@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace layouts {
 
 const QList<Window>& windows()
@@ -28,43 +31,27 @@ const Control& Window::control(const QString& name) const
     qFatal("%s has no control %s", qPrintable(slot), qPrintable(name));
 }
 
-QList<QRect> Window::buttons() const
+namespace {
+
+// Where the window's controls of these kinds lie, in the window's order; a captioned frame by its
+// line, half a line below its top.
+QList<QRect> placesOf(const Window& window, std::initializer_list<Kind> kinds)
 {
     QList<QRect> found;
-    for (const Control& c : controls)
-        if (c.kind == Kind::Button)
-            found << c.place;
+    for (const Control& c : window.controls)
+        if (std::find(kinds.begin(), kinds.end(), c.kind) != kinds.end())
+            found << (c.kind == Kind::Frame ? c.place.adjusted(0, kHalfLine, 0, 0) : c.place);
     return found;
 }
 
-QList<QRect> Window::lines() const
-{
-    QList<QRect> found;
-    for (const Control& c : controls) {
-        if (c.kind == Kind::Swatch || c.kind == Kind::TextBox)
-            found << c.place;
-        else if (c.kind == Kind::Frame)
-            found << c.place.adjusted(0, kHalfLine, 0, 0);
-    }
-    return found;
-}
+} // namespace
 
-QList<QRect> Window::captionedFrames() const
-{
-    QList<QRect> found;
-    for (const Control& c : controls)
-        if (c.kind == Kind::Frame)
-            found << c.place.adjusted(0, kHalfLine, 0, 0);
-    return found;
-}
+QList<QRect> Window::buttons() const { return placesOf(*this, {Kind::Button}); }
 
-QList<QRect> Window::textBoxes() const
-{
-    QList<QRect> found;
-    for (const Control& c : controls)
-        if (c.kind == Kind::TextBox)
-            found << c.place;
-    return found;
-}
+QList<QRect> Window::lines() const { return placesOf(*this, {Kind::Swatch, Kind::TextBox, Kind::Frame}); }
+
+QList<QRect> Window::captionedFrames() const { return placesOf(*this, {Kind::Frame}); }
+
+QList<QRect> Window::textBoxes() const { return placesOf(*this, {Kind::TextBox}); }
 
 } // namespace layouts
