@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <sys/prctl.h>
 
 namespace desktop {
@@ -210,11 +211,30 @@ Gnome::Gnome()
         return;
     }
     // The first key after the start is lost: one that does nothing. Then Escape leaves the
-    // overview the shell opens with.
+    // overview the shell opens with: once the shell says the overview is open, Escape is pressed
+    // until it says it is closed, however late the overview came or however many keys were lost.
     keys({"Shift_L"});
-    QTest::qWait(500);
-    keys({"Escape"});
-    QTest::qWait(1000);
+    QDBusInterface shellProperties("org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", *bus_);
+    const auto overview = [&]() -> std::optional<bool> {
+        const QDBusReply<QDBusVariant> reply
+            = shellProperties.call("Get", QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive"));
+        return reply.isValid() ? std::optional(reply.value().variant().toBool()) : std::nullopt;
+    };
+    if (!waitUntil([&] { return overview().has_value(); }, kComeUpMs)) {
+        notReady("the shell does not say whether its overview is open");
+        return;
+    }
+    waitUntil([&] { return overview() == true; }, 10000);
+    const bool left = waitUntil(
+        [&] {
+            keys({"Escape"});
+            return waitUntil([&] { return overview() == false; }, 2000);
+        },
+        kComeUpMs);
+    if (!left) {
+        notReady("the shell's overview did not close");
+        return;
+    }
     // Whoever owns this name may take screenshots.
     bus_->registerService("org.gnome.Screenshot");
     ready_ = true;
