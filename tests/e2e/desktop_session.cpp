@@ -220,20 +220,23 @@ Gnome::Gnome()
             = shellProperties.call("Get", QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive"));
         return reply.isValid() ? std::optional(reply.value().variant().toBool()) : std::nullopt;
     };
-    if (!waitUntil([&] { return overview().has_value(); }, kComeUpMs)) {
-        notReady("the shell does not say whether its overview is open");
-        return;
-    }
-    waitUntil([&] { return overview() == true; }, 10000);
-    const bool left = waitUntil(
-        [&] {
-            keys({"Escape"});
-            return waitUntil([&] { return overview() == false; }, 2000);
-        },
-        kComeUpMs);
-    if (!left) {
-        notReady("the shell's overview did not close");
-        return;
+    if (waitUntil([&] { return overview().has_value(); }, 10000)) {
+        waitUntil([&] { return overview() == true; }, 10000);
+        const bool left = waitUntil(
+            [&] {
+                keys({"Escape"});
+                return waitUntil([&] { return overview() == false; }, 2000);
+            },
+            kComeUpMs);
+        if (!left) {
+            notReady("the shell's overview did not close");
+            return;
+        }
+    } else {
+        // A shell that does not say: Escape once the overview has had a second to open.
+        QTest::qWait(1000);
+        keys({"Escape"});
+        QTest::qWait(1000);
     }
     // Whoever owns this name may take screenshots.
     bus_->registerService("org.gnome.Screenshot");
