@@ -264,8 +264,13 @@ bool TestDesktops::closeInGnome(const QString& title)
         x11::activate(window);
         waitUntil([&] { return x11::activeWindow() == window; }, 10000);
         gnome_->keys({"alt+F4"});
-        if (x11::waitForNoWindow(title))
+        // Bounded for a sanitizer build on two cores beside a whole test command.
+        if (x11::waitForNoWindow(title, 30000))
             return true;
+        QStringList shown;
+        for (const x11::ClientWindow& client : x11::visibleClients())
+            shown << '"' + client.title + '"' + (client.id == x11::activeWindow() ? " (active)" : "");
+        qWarning("Alt+F4 did not close \"%s\"; on the screen: %s", qPrintable(title), qPrintable(shown.join(", ")));
     }
     return false;
 }
