@@ -168,19 +168,6 @@ Gnome::Gnome()
     waylandSocket_ = "quillmoor-gnome";
     QProcessEnvironment environment = baseEnvironment();
     environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + path("system-bus"));
-    // Mutter takes a window whose program does not answer its ping within 5 s for frozen, and a
-    // close asked of it then brings up the shell's "not responding" dialog, which takes the keys:
-    // a sanitizer build on two busy cores can be that slow. The shell's settings come from a key
-    // file of the session's own, with the check off.
-    QDir().mkpath(path("home/.config/glib-2.0/settings"));
-    QFile settings(path("home/.config/glib-2.0/settings/keyfile"));
-    if (!settings.open(QIODevice::WriteOnly)
-        || settings.write("[org/gnome/mutter]\ncheck-alive-timeout=uint32 0\n") < 0) {
-        notReady("cannot write the shell's settings");
-        return;
-    }
-    settings.close();
-    environment.insert("GSETTINGS_BACKEND", "keyfile");
     QProcess& shell = spawn("gnome-shell",
         {"--headless", "--wayland", "--virtual-monitor", "1280x1024", "--wayland-display", waylandSocket_},
         environment);
