@@ -80,7 +80,11 @@ printf 'peak memory         assistant %8d KiB  bare Qt %8d KiB  ratio %s\n' "$(c
 echo "== start-up under Wine, $runs runs each, interleaved"
 # The .exe against the bare window built the same way (static Qt, MinGW), each started by wine in
 # a prefix of the benchmark's own with Tahoma, and ended with the prefix's server before the next.
-if command -v wine >/dev/null; then
+# The .exe is built on this machine's own Debian only, as in the test command: the other Debian's
+# root has no network in its second pass to install the Windows build's packages.
+if [[ -n ${QUILLMOOR_BUILD_SUFFIX:-} ]]; then
+    echo "(the .exe is benchmarked on the machine's own Debian)"
+elif command -v wine >/dev/null; then
     QUILLMOOR_WINDOWS_BENCHMARKS=1 bash "$project_root/scripts/build_windows.sh" "$build_root/windows/bench" \
         "$workdir/windows/quillmoor-assistant.exe" >/dev/null
     cp "$project_root/samples/helptext.txt" "$project_root/samples/defaults.txt" "$workdir/windows/"
