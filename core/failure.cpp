@@ -31,9 +31,14 @@ std::string ownText(Failure::Own number)
     return "Unexpected failure";
 }
 
+// "Failure 2: No such file or directory: "/x/helptext.txt"". Windows' texts are sentences with a
+// full stop; the path after them reads as one sentence once the stop gives way to the colon.
 std::string composeLine(int number, const std::string& text, const std::string& subject)
 {
-    std::string line = "Failure " + std::to_string(number) + ": " + text;
+    std::string said = text;
+    if (!subject.empty() && said.ends_with('.'))
+        said.pop_back();
+    std::string line = "Failure " + std::to_string(number) + ": " + said;
     if (!subject.empty())
         line += ": \"" + subject + "\"";
     return line;

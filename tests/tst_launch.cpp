@@ -122,6 +122,9 @@ private slots:
     void foldersWineCannotName();
     void namesInAnyCase_data();
     void namesInAnyCase();
+
+    void failureLineReadsAsOneSentence_data();
+    void failureLineReadsAsOneSentence();
 };
 
 void TestLaunch::formats_data()
@@ -486,6 +489,34 @@ void TestLaunch::namesInAnyCase()
     QCOMPARE(QFile::decodeName(textfile::nameInAnyCase(path).c_str()), folder.filePath(found));
     // A folder that is not there leaves the name as it was asked for.
     QCOMPARE(textfile::nameInAnyCase("/nowhere/at/all/HELPTEXT.TXT"), std::string("/nowhere/at/all/HELPTEXT.TXT"));
+}
+
+// The report's line: the system's text, then the file. Windows' texts end with a full stop, which
+// gives way to the colon before the file; a text alone keeps it.
+void TestLaunch::failureLineReadsAsOneSentence_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Linux") << 2 << "No such file or directory" << "/x/helptext.txt"
+                           << "Failure 2: No such file or directory: \"/x/helptext.txt\"";
+    QTest::newRow("Windows") << 2 << "The system cannot find the file specified." << "C:\\Q\\helptext.txt"
+                             << "Failure 2: The system cannot find the file specified: \"C:\\Q\\helptext.txt\"";
+    QTest::newRow("Windows, no file") << 5 << "Access is denied." << ""
+                                      << "Failure 5: Access is denied.";
+    QTest::newRow("a stop inside the text") << 1004 << "Stopped at v1.2 here." << "a.txt"
+                                        << "Failure 1004: Stopped at v1.2 here: \"a.txt\"";
+}
+
+void TestLaunch::failureLineReadsAsOneSentence()
+{
+    QFETCH(int, number);
+    QFETCH(QString, text);
+    QFETCH(QString, subject);
+    const Failure failure(number, text.toStdString(), subject.toStdString());
+    QTEST(QString::fromStdString(failure.line()), "line");
+    QCOMPARE(QString::fromStdString(failure.text()), text);
 }
 
 QTEST_APPLESS_MAIN(TestLaunch)

@@ -479,7 +479,7 @@ void TestExeUnderWine::missingHelpFileReportsAndEnds()
     // Error 2 in the system's words: Windows' "The system cannot find the file specified.", Wine's
     // "File not found.".
     const QString why
-        = boxSaysOrWhy(QRegularExpression("Failure 2: (The system cannot find the file specified|File not found)\\.: \""
+        = boxSaysOrWhy(QRegularExpression("Failure 2: (The system cannot find the file specified|File not found): \""
             + QRegularExpression::escape(run.windowsPlace() + "\\helptext.txt") + "\""));
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(run.waitForExit(), 1);
@@ -523,7 +523,7 @@ void TestExeUnderWine::defaultsSaveWritesAndKeepsTheTextOnAFailure()
     QVERIFY(QDir().mkdir(file));
     x11::clickAt(inTheBox);
     x11::key({"ctrl+a", "7", "Return", "1", "Tab", "space"});
-    const QString why = boxSaysOrWhy(QRegularExpression("^Failure \\d+: .*\\.: \""
+    const QString why = boxSaysOrWhy(QRegularExpression("^Failure \\d+: .*[^.]: \""
             + QRegularExpression::escape(run.windowsPlace() + "\\defaults.txt")
             + "\"\\s+Nothing was saved; the text stays in the window\\.",
         QRegularExpression::MultilineOption));
@@ -634,7 +634,7 @@ void TestExeUnderWine::notAProgramIsReportedInWindowsWords()
     // Windows' "%1 is not a valid Win32 application.", Wine's "Bad EXE format for %1.".
     const QString why = boxSaysOrWhy(QRegularExpression(
         "Failure 193: (Quillmoor V1s\\.exe is not a valid Win32 application|Bad EXE format for Quillmoor V1s\\.exe)"
-        "\\.: \""
+        ": \""
         + QRegularExpression::escape(run.windowsPlace() + "\\Quillmoor V1s.exe") + "\""));
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(run.waitForExit(), 1);
