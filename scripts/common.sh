@@ -61,4 +61,9 @@ mirror_of_this_machine() { # SUITE
     done
 }
 
+# The one version: the project's, in the top CMakeLists.txt.
+project_version() {
+    sed -n 's/^project(QuillmoorAssistant VERSION \([0-9.]*\) .*/\1/p' "$project_root/CMakeLists.txt"
+}
+
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -6,6 +6,7 @@
 # is kept under /var/cache/quillmoor-assistant/windows-qt/, keyed by the Qt version and the
 # configure line, and made again when it is missing or incomplete. Prints its folder last.
 #   windows_qt.sh
+#   windows_qt.sh --configure-line    only the line Qt's configure is given
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -22,6 +23,11 @@ configure_line=(-static -static-runtime -release -xplatform win32-g++ -qt-host-p
     -no-libjpeg -no-gif -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -qt-doubleconversion
     -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent
     -no-feature-printsupport -no-feature-tabletevent)
+# Asked for the configure line alone (the zip's SOURCE.txt names it), it says it and stops.
+if [[ ${1:-} == --configure-line ]]; then
+    echo "${configure_line[*]}"
+    exit 0
+fi
 key=$(printf '%s\n' "$source_version" "${configure_line[@]}" \
     "$(x86_64-w64-mingw32-g++-posix -dumpfullversion)" | sha256sum | cut -c1-12)
 

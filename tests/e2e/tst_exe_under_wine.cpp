@@ -3,6 +3,7 @@
 // outside: its windows, its text files, its failure report, the paint program it starts (a MinGW
 // stand-in) and the web page it hands to the shell. Wine's fonts (fonts-wine) give Tahoma, in
 // which the layouts keep their drawn sizes.
+#include "wine_session.h"
 #include "x_session.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <optional>
 
 using namespace titles;
+using namespace assistant;
 
 namespace {
 
@@ -33,15 +35,6 @@ QString readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// This machine's environment, with Wine's programs in this prefix and Wine's own log quiet.
-QProcessEnvironment inPrefix(const QString& prefix)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("WINEPREFIX", prefix);
-    environment.insert("WINEDEBUG", "-all,err+all"); // Wine's errors only, to wine.err
-    return environment;
-}
-
 // The .exe in a fresh folder of its own (its name with a blank, as a user's folders have), with its
 // two text files, a Windows stand-in for the paint program and a decoy named as the path's first
 // word would be, started with wine in the suite's prefix.
@@ -56,7 +49,7 @@ public:
         writeFile(place_ + "/defaults.txt", "3\r\n1\r\n");
         QFile::copy(QStringLiteral(WINDOWS_STAND_IN), place_ + "/Quillmoor V1s.exe");
         QFile::copy(QStringLiteral(WINDOWS_STAND_IN), place_ + "/Quillmoor.exe");
-        QProcessEnvironment environment = inPrefix(prefix);
+        QProcessEnvironment environment = wine::environment(prefix);
         // Wine hands a web address to winebrowser, which hands it to xdg-open: this one notes it.
         environment.insert("PATH", QFileInfo(opened).path() + ':' + environment.value("PATH"));
         wine_.setProcessEnvironment(environment);
@@ -69,14 +62,7 @@ public:
     // ended, with every program in it, and waited for.
     ~ExeRun()
     {
-        QProcess end;
-        end.setProcessEnvironment(wine_.processEnvironment());
-        end.start("wineserver", {"-k"});
-        end.waitForFinished(60000);
-        QProcess wait;
-        wait.setProcessEnvironment(wine_.processEnvironment());
-        wait.start("wineserver", {"-w"});
-        wait.waitForFinished(60000);
+        wine::end(wine_.processEnvironment().value("WINEPREFIX"));
         if (wine_.state() != QProcess::NotRunning) {
             wine_.kill();
             wine_.waitForFinished();
@@ -85,8 +71,7 @@ public:
 
     QString place() const { return place_; }
     QString exe() const { return place_ + "/quillmoor-assistant.exe"; }
-    // The folder as Windows names it under Wine: Z: is the root of the Linux file system.
-    QString windowsPlace() const { return "Z:" + QString(place_).replace('/', '\\'); }
+    QString windowsPlace() const { return wine::fromLinux(place_); }
 
     quint64 start()
     {
@@ -125,37 +110,6 @@ private:
     QProcess wine_;
 };
 
-// The layouts' scale under Wine's Tahoma: 1, or what the main window's width says.
-double scaleOf(quint64 menu) { return x11::clientGeometry(menu).width() / double(sizes::kMain.width()); }
-
-QPoint mainButton(quint64 menu, QPoint button)
-{
-    const double s = scaleOf(menu);
-    return x11::onScreen(
-        menu, qRound(sizes::kMain.height() * s), QPoint(qRound(button.x() * s), qRound(button.y() * s)));
-}
-
-// Opens the help window from the main window and gives what its box holds, copied out through
-// the clipboard, once it is the expected text or the wait is over; nothing when no help window
-// opened. Windows' clipboard holds CR LF line ends; Wine hands them on as they are, or as LF.
-std::optional<QString> helpBoxText(quint64 menu, const QString& expected, quint64* help)
-{
-    *help = 0;
-    // Under load Wine may let the first click on a window that has just come up go to no control:
-    // the button is clicked again while no help window has come, which brings the one window to
-    // the front should the first click have opened it meanwhile.
-    for (int click = 0; click < 3 && !*help; ++click) {
-        x11::clickAt(mainButton(menu, mainButtons::kHelp));
-        *help = x11::waitForWindow(kHelp, 20000);
-    }
-    if (!*help)
-        return std::nullopt;
-    x11::activate(*help);
-    x11::key({"ctrl+a", "ctrl+c"});
-    const auto copied = [] { return x11::clipboardText().remove('\r'); };
-    waitUntil([&] { return copied() == expected; }, 20000);
-    return copied();
-}
 
 } // namespace
 
@@ -196,27 +150,11 @@ void TestExeUnderWine::initTestCase()
     writeFile(home_.filePath("tools/xdg-open"), "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + opened().toUtf8() + "\"\n");
     QFile(home_.filePath("tools/xdg-open")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     // One prefix for the suite: making one takes Wine a while.
-    QProcess boot;
-    boot.setProcessEnvironment(inPrefix(prefix()));
-    boot.start("wineboot", {"-i"});
-    QVERIFY(boot.waitForFinished(240000));
-    // Windows' dialog font, Tahoma, from fonts-wine. Debian's Wine lists the fonts of its own data
-    // folder only once they are in the prefix's Fonts folder, as on Windows.
-    const QString fonts = prefix() + "/drive_c/windows/Fonts";
-    QVERIFY(QDir().mkpath(fonts));
-    for (const char* face : {"tahoma.ttf", "tahomabd.ttf"})
-        QVERIFY2(QFile::copy(QStringLiteral("/usr/share/wine/fonts/") + face, fonts + '/' + face)
-                || QFile::exists(fonts + '/' + face),
-            "fonts-wine is not installed");
+    const QString why = wine::boot(prefix());
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
-void TestExeUnderWine::cleanupTestCase()
-{
-    QProcess end;
-    end.setProcessEnvironment(inPrefix(prefix()));
-    end.start("wineserver", {"-k"});
-    end.waitForFinished(60000);
-}
+void TestExeUnderWine::cleanupTestCase() { wine::end(prefix()); }
 
 // One .exe: Windows' own DLLs alone, no Qt or compiler runtime beside it; the icon and the version
 // as resources.
@@ -245,7 +183,7 @@ namespace {
 // at 100 %, 144 at 150 %); the prefix's server is ended so that the next program reads it.
 void setDisplayDpi(const QString& prefix, int dpi)
 {
-    const QProcessEnvironment environment = inPrefix(prefix);
+    const QProcessEnvironment environment = wine::environment(prefix);
     for (const QStringList& command : {QStringList{"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
                                            "LogPixels", "/t", "REG_DWORD", "/d", QString::number(dpi), "/f"},
              QStringList{"wineserver", "-k"}, QStringList{"wineserver", "-w"}}) {
@@ -447,25 +385,6 @@ void TestExeUnderWine::textFilesReadAsOnLinux()
     QVERIFY2(held, "the help window did not open");
     QCOMPARE(*held, shown);
 }
-
-namespace {
-
-// Whether the message box titled "Quillmoor Assistant" says what is expected, read with Ctrl+C,
-// which copies a message box's text; nothing when it does, and it is then dismissed with Return.
-QString boxSaysOrWhy(const QRegularExpression& expected)
-{
-    const quint64 box = x11::waitForWindow(kReport, 60000);
-    if (!box)
-        return "no message box";
-    x11::activate(box);
-    x11::key({"ctrl+c"});
-    if (!waitUntil([&] { return expected.match(x11::clipboardText()).hasMatch(); }, 20000))
-        return "the message box says " + x11::clipboardText();
-    x11::key({"Return"});
-    return {};
-}
-
-} // namespace
 
 // Without its help file the assistant says so in Windows' words, with the path in Windows' form,
 // and ends with status 1 once the report is dismissed.

@@ -1,0 +1,241 @@
+; Setup for the Quillmoor Assistant on Windows: it finds the paint program's folder, puts
+; quillmoor-assistant.exe there and its licences and uninstaller in a subfolder of its own, adds a
+; Start menu shortcut whose working folder is the paint program's, and registers in Apps and
+; Features. It never writes, changes or removes the paint program, helptext.txt or defaults.txt.
+; Made by scripts/release.sh:
+;   makensis -DVERSION=1.0.0 -DEXE=quillmoor-assistant.exe -DICON=icon.ico -DLICENCES=folder
+;            -DOUTFILE=setup.exe setup.nsi
+Unicode true
+; One solid stream, and no file times in it: two builds of the same files give the same bytes.
+SetCompressor /SOLID lzma
+SetDateSave off
+; The paint program's folder is under Program Files, which only an administrator may change.
+RequestExecutionLevel admin
+ManifestDPIAware true
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include x64.nsh
+
+!ifndef VERSION | EXE | ICON | LICENCES | OUTFILE
+    !error "setup.nsi needs VERSION, EXE, ICON, LICENCES and OUTFILE"
+!endif
+
+!define PRODUCT "Quillmoor Assistant"
+!define PUBLISHER "Marrowby Animation"
+!define ASSISTANT "quillmoor-assistant.exe"
+!define PAINT "Quillmoor V1s.exe"
+; The assistant's own subfolder of the paint program's folder: licences, uninstaller and log.
+!define OWN "Quillmoor Assistant"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QuillmoorAssistant"
+!define APP_PATHS "Software\Microsoft\Windows\CurrentVersion\App Paths\${PAINT}"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+BrandingText "${PRODUCT} ${VERSION}"
+; No InstallDir: $INSTDIR stays empty unless /D= gives it, and .onInit finds the paint program.
+
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+
+!define MUI_WELCOMEPAGE_TITLE "Quillmoor Assistant ${VERSION}"
+!define MUI_WELCOMEPAGE_TEXT "Setup puts the Quillmoor Assistant beside the paint program, Quillmoor, in the paint program's folder, and adds it to the Start menu.$\r$\n$\r$\nThe assistant reads the paint program's help text and defaults there and starts the paint program from there. Setup never changes, replaces or removes the paint program, its help text or its defaults.$\r$\n$\r$\nThe paint program's folder is usually under Program Files, which only an administrator may change: that is why Setup asks for administrator rights.$\r$\n$\r$\n$_CLICK"
+!insertmacro MUI_PAGE_WELCOME
+
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Choose the paint program's folder: the folder that holds ${PAINT}, helptext.txt and defaults.txt. The assistant goes beside them, and its licences and uninstaller into a subfolder, ${OWN}."
+!define MUI_DIRECTORYPAGE_TEXT_DESTINATION "The paint program's folder"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckChosenFolder
+!insertmacro MUI_PAGE_DIRECTORY
+
+!define MUI_COMPONENTSPAGE_NODESC
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_TEXT "The Quillmoor Assistant is in $INSTDIR. Start it from the Start menu: Quillmoor Assistant."
+!insertmacro MUI_PAGE_FINISH
+
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "The Quillmoor Assistant is removed from the paint program's folder below, with its subfolder ${OWN} and its shortcuts. The paint program, its help text and its defaults stay as they are."
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "The paint program's folder"
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+!insertmacro MUI_LANGUAGE "English"
+
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quillmoor-assistant-${VERSION}-setup.exe"
+
+; Setup and its uninstaller both run as administrator on 64-bit Windows, in the registry's 64-bit view
+; and with the shortcuts of all users; anything else ends before any change, with the reason.
+!macro ReadyToChange
+    SetShellVarContext all
+    SetRegView 64
+    ${IfNot} ${RunningX64}
+        MessageBox MB_OK|MB_ICONSTOP "The Quillmoor Assistant needs a 64-bit Windows." /SD IDOK
+        SetErrorLevel 1
+        Quit
+    ${EndIf}
+    UserInfo::GetAccountType
+    Pop $0
+    ${If} $0 != "Admin"
+        MessageBox MB_OK|MB_ICONSTOP "Setup needs administrator rights: the paint program's folder is under Program Files, and Apps and Features lists programs for all users.$\r$\n$\r$\nStart it again with Run as administrator. Nothing has been changed." /SD IDOK
+        SetErrorLevel 740 ; ERROR_ELEVATION_REQUIRED
+        Quit
+    ${EndIf}
+!macroend
+
+; $R0, a folder (a trailing separator and quotes taken away), becomes $INSTDIR if it holds the paint
+; program and no folder was found before.
+Function TakeIfPaintFolder
+    ${If} $INSTDIR != ""
+    ${OrIf} $R0 == ""
+        Return
+    ${EndIf}
+    StrCpy $R1 $R0 1
+    ${If} $R1 == '"'
+        StrCpy $R0 $R0 "" 1
+        StrCpy $R0 $R0 -1
+    ${EndIf}
+    StrCpy $R1 $R0 "" -1
+    ${If} $R1 == "\"
+        StrCpy $R0 $R0 -1
+    ${EndIf}
+    ${If} ${FileExists} "$R0\${PAINT}"
+        StrCpy $INSTDIR $R0
+    ${EndIf}
+FunctionEnd
+
+; The paint program's own keys, and App Paths, in the registry view already set.
+!macro LookInRegistry ROOT
+    ReadRegStr $R0 ${ROOT} "${APP_PATHS}" "Path"
+    Call TakeIfPaintFolder
+    ReadRegStr $R0 ${ROOT} "${APP_PATHS}" ""
+    ${GetParent} $R0 $R0
+    Call TakeIfPaintFolder
+    ${ForEach} $R2 0 1 + 1
+        ${If} $R2 == 0
+            StrCpy $R3 "Software\${PUBLISHER}\Quillmoor"
+        ${Else}
+            StrCpy $R3 "Software\Quillmoor"
+        ${EndIf}
+        ReadRegStr $R0 ${ROOT} $R3 "InstallDir"
+        Call TakeIfPaintFolder
+        ReadRegStr $R0 ${ROOT} $R3 "InstallLocation"
+        Call TakeIfPaintFolder
+        ReadRegStr $R0 ${ROOT} $R3 "Path"
+        Call TakeIfPaintFolder
+    ${Next}
+!macroend
+
+; Where the assistant goes: where an earlier install went; else the first folder holding the paint
+; program, in Program Files, then through the registry (both views); else Program Files\Quillmoor,
+; which the directory page then offers with its warning.
+Function FindPaintFolder
+    ReadRegStr $R0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $R0 != ""
+        StrCpy $INSTDIR $R0
+        Return
+    ${EndIf}
+    StrCpy $R0 "$PROGRAMFILES64\Quillmoor"
+    Call TakeIfPaintFolder
+    StrCpy $R0 "$PROGRAMFILES32\Quillmoor"
+    Call TakeIfPaintFolder
+    !insertmacro LookInRegistry HKLM
+    !insertmacro LookInRegistry HKCU
+    SetRegView 32
+    !insertmacro LookInRegistry HKLM
+    !insertmacro LookInRegistry HKCU
+    SetRegView 64
+    ${If} $INSTDIR == ""
+        StrCpy $INSTDIR "$PROGRAMFILES64\Quillmoor"
+    ${EndIf}
+FunctionEnd
+
+Function .onInit
+    !insertmacro ReadyToChange
+    ${If} $INSTDIR == ""
+        Call FindPaintFolder
+    ${EndIf}
+FunctionEnd
+
+; A folder without the paint program is a likely slip: the default answer keeps the page open.
+Function CheckChosenFolder
+    ${IfNot} ${FileExists} "$INSTDIR\${PAINT}"
+        MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "$INSTDIR does not hold the paint program, ${PAINT}.$\r$\n$\r$\nThe assistant reads its help text and defaults from its own folder and starts the paint program from there, so it belongs in the paint program's folder.$\r$\n$\r$\nPut it in this folder all the same?" IDYES +2
+        Abort
+    ${EndIf}
+FunctionEnd
+
+Section "-Quillmoor Assistant"
+    ; Whether Setup makes the folder: only then does the uninstaller take it away again, if empty.
+    ${IfNot} ${FileExists} "$INSTDIR\*.*"
+        WriteRegDWORD HKLM "${UNINSTALL_KEY}" "MadeFolder" 1
+    ${EndIf}
+    SetOutPath "$INSTDIR"
+    File "/oname=${ASSISTANT}" "${EXE}"
+    SetOutPath "$INSTDIR\${OWN}"
+    File /r "${LICENCES}\*.*"
+    WriteUninstaller "$INSTDIR\${OWN}\uninstall.exe"
+    ${IfNot} ${FileExists} "$INSTDIR\${PAINT}"
+        DetailPrint "$INSTDIR does not hold the paint program, ${PAINT}."
+        FileOpen $0 "$INSTDIR\${OWN}\setup.log" w
+        FileWriteUTF16LE /BOM $0 "$INSTDIR does not hold the paint program, ${PAINT}: the assistant was put there all the same.$\r$\n"
+        FileClose $0
+    ${EndIf}
+
+    ; The shortcut starts the assistant in the paint program's folder, its working folder.
+    SetOutPath "$INSTDIR"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${ASSISTANT}" "" "$INSTDIR\${ASSISTANT}" 0 SW_SHOWNORMAL \
+        "" "Quillmoor's colour helper, help text and defaults"
+
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${ASSISTANT},0"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${OWN}\uninstall.exe"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${OWN}\uninstall.exe" /S'
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$INSTDIR\${OWN}" "/S=0K" $0 $1 $2
+    ${GetSize} "$INSTDIR" "/M=${ASSISTANT} /S=0K /G=0" $1 $2 $3
+    IntOp $0 $0 + $1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+Section /o "Desktop shortcut" DesktopShortcut
+    SetOutPath "$INSTDIR"
+    CreateShortcut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\${ASSISTANT}" "" "$INSTDIR\${ASSISTANT}" 0 SW_SHOWNORMAL \
+        "" "Quillmoor's colour helper, help text and defaults"
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "DesktopShortcut" 1
+SectionEnd
+
+; The uninstaller lies in the subfolder: the folder it names and works in is the paint program's.
+Function un.onInit
+    !insertmacro ReadyToChange
+    ${GetParent} "$INSTDIR" $INSTDIR
+FunctionEnd
+
+; Exactly what Setup put there, whether or not the user has taken some of it away already.
+Section "Uninstall"
+    Delete "$INSTDIR\${ASSISTANT}"
+    RMDir /r "$INSTDIR\${OWN}"
+    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "DesktopShortcut"
+    ${If} $0 == 1
+        Delete "$DESKTOP\${PRODUCT}.lnk"
+    ${EndIf}
+    ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "MadeFolder"
+    ${If} $0 == 1
+        RMDir "$INSTDIR"
+    ${EndIf}
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

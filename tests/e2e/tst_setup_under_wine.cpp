@@ -1,0 +1,453 @@
+// Setup for Windows, run under this machine's real Wine by the command lines Windows itself uses
+// (a raw line, as Explorer and Apps and Features give it), each case in a fresh prefix of its own
+// in a private X server, judged from outside: the files of the paint program's folder, the Start
+// menu shortcut, Apps and Features' entry in the registry, the menu entry Wine makes from the
+// shortcut, the assistant started from that shortcut, and what the uninstaller leaves.
+#include "wine_session.h"
+#include "x_session.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <optional>
+
+using namespace titles;
+
+namespace {
+
+const QString kPaint = "Quillmoor V1s.exe";
+const QString kAssistant = "quillmoor-assistant.exe";
+const QString kOwn = "Quillmoor Assistant"; // the assistant's subfolder of the paint program's folder
+const QString kUninstallKey = R"(Software\Microsoft\Windows\CurrentVersion\Uninstall\QuillmoorAssistant)";
+const QString kStartMenu = R"(C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quillmoor Assistant.lnk)";
+const QByteArray kHelp = "Welcome to Quillmoor\r\nBrushes, pens\r\n";
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every file under a folder, by its path inside it, with its SHA-256.
+QMap<QString, QByteArray> filesUnder(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path),
+            QCryptographicHash::hash(bytesOf(path), QCryptographicHash::Sha256).toHex());
+    }
+    return files;
+}
+
+// A string of Wine's registry file: \\, \", and \x with up to four hex digits for the others.
+QString unescapeRegistry(QStringView text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            plain += text[i];
+            continue;
+        }
+        const QChar next = text[++i];
+        if (next == 'x') {
+            qsizetype end = i + 1;
+            while (end < text.size() && end < i + 5 && isxdigit(text[end].toLatin1()))
+                ++end;
+            plain += QChar(char16_t(text.mid(i + 1, end - i - 1).toUInt(nullptr, 16)));
+            i = end - 1;
+        } else {
+            plain += next == 'n' ? QChar('\n') : next;
+        }
+    }
+    return plain;
+}
+
+// The values of a key of HKEY_LOCAL_MACHINE as the prefix's system.reg holds them once Wine's
+// server has ended (strings as they are, DWORDs as "dword:" and eight hex digits); nothing when
+// the key is not there.
+std::optional<QMap<QString, QString>> registryKey(const QString& prefix, const QString& key)
+{
+    const QString header = '[' + QString(key).replace('\\', "\\\\") + ']';
+    const QStringList lines = QString::fromUtf8(bytesOf(prefix + "/system.reg")).split('\n');
+    const QRegularExpression value(R"re(^"((?:[^"\\]|\\.)*)"=(?:"((?:[^"\\]|\\.)*)"|(dword:[0-9a-f]{8}))$)re");
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(header + ' ', Qt::CaseInsensitive))
+            continue;
+        QMap<QString, QString> values;
+        for (++i; i < lines.size() && !lines[i].isEmpty() && !lines[i].startsWith('['); ++i) {
+            const QRegularExpressionMatch match = value.match(lines[i]);
+            if (match.hasMatch())
+                values.insert(unescapeRegistry(match.captured(1)),
+                    match.capturedLength(3) ? match.captured(3) : unescapeRegistry(match.captured(2)));
+        }
+        return values;
+    }
+    return std::nullopt;
+}
+
+// What a Shell Link (.lnk) names: its target's local path, its working folder and its icon's path.
+struct Shortcut {
+    QString target;
+    QString workingFolder;
+    QString icon;
+};
+
+std::optional<Shortcut> readShortcut(const QString& path)
+{
+    const QByteArray link = bytesOf(path);
+    if (link.size() < 0x4c || qFromLittleEndian<quint32>(link.constData()) != 0x4c)
+        return std::nullopt;
+    const auto u16 = [&](qsizetype at) { return at + 2 <= link.size() ? qFromLittleEndian<quint16>(link.constData() + at) : 0; };
+    const auto u32 = [&](qsizetype at) { return at + 4 <= link.size() ? qFromLittleEndian<quint32>(link.constData() + at) : 0; };
+    const quint32 flags = u32(0x14);
+    qsizetype at = 0x4c;
+    if (flags & 0x1) // an item ID list
+        at += 2 + u16(at);
+    Shortcut shortcut;
+    if (flags & 0x2) { // LinkInfo: the local base path, in the ANSI code page (Windows-1252 here)
+        const quint32 size = u32(at);
+        const qsizetype base = at + u32(at + 16);
+        shortcut.target = QString::fromLatin1(link.mid(base, link.indexOf('\0', base) - base));
+        at += size;
+    }
+    const auto text = [&](quint32 bit) {
+        if (!(flags & bit))
+            return QString();
+        const qsizetype count = u16(at);
+        QString said = QString::fromUtf16(reinterpret_cast<const char16_t*>(link.constData() + at + 2), count);
+        at += 2 + 2 * count;
+        while (said.endsWith(QChar('\0')))
+            said.chop(1);
+        return said;
+    };
+    text(0x4); // the description
+    text(0x8); // the relative path
+    shortcut.workingFolder = text(0x10);
+    text(0x20); // the arguments
+    shortcut.icon = text(0x40);
+    return shortcut;
+}
+
+// One case: a fresh prefix copied from the suite's, a home of its own for Wine's menu entries, and
+// Setup and its uninstaller run there by their raw command lines.
+class SetupCase {
+public:
+    explicit SetupCase(const QString& bootedPrefix)
+    {
+        QProcess copy;
+        copy.start("cp", {"-a", bootedPrefix, prefix()});
+        copy.waitForFinished(120000);
+        QDir().mkpath(home());
+    }
+    ~SetupCase() { wine::end(prefix()); }
+
+    QString prefix() const { return folder_.filePath("prefix"); }
+    QString home() const { return folder_.filePath("home"); }
+    // A path of drive C: in Linux's form.
+    QString onLinux(const QString& windowsPath) const
+    {
+        return prefix() + "/drive_c/" + windowsPath.mid(3).replace('\\', '/');
+    }
+    QProcessEnvironment environment() const { return wine::environment(prefix(), home()); }
+
+    // Runs a raw command line (Windows' CreateProcess takes it as it stands) and waits until every
+    // program of the prefix has ended, for Setup's uninstaller starts a copy of itself and ends at
+    // once; the status of the program the line starts, or -1.
+    int run(const QString& commandLine)
+    {
+        const QString line = folder_.filePath(QString("line-%1.txt").arg(++lines_));
+        writeFile(line, commandLine.toUtf8());
+        QProcess wine;
+        wine.setProcessEnvironment(environment());
+        wine.setStandardOutputFile(folder_.filePath("wine.out"), QIODevice::Append);
+        wine.setStandardErrorFile(folder_.filePath("wine.err"), QIODevice::Append);
+        wine.start("wine", {QStringLiteral(RUN_COMMAND_LINE), wine::fromLinux(line)});
+        const bool ended = wine.waitForFinished(300000);
+        wine::waitForIdle(prefix());
+        return ended && wine.exitStatus() == QProcess::NormalExit ? wine.exitCode() : -1;
+    }
+
+    // A value written with Windows' reg, in the registry's 64-bit view or, with "/reg:32", its 32-bit one.
+    void regAdd(const QStringList& arguments)
+    {
+        QProcess reg;
+        reg.setProcessEnvironment(environment());
+        reg.start("wine", QStringList{"reg", "add"} + arguments + QStringList{"/f"});
+        reg.waitForFinished(120000);
+        wine::waitForIdle(prefix());
+    }
+
+    // The paint program's folder: a stand-in for the paint program, its help text and defaults.
+    void makePaintFolder(const QString& paintProgram)
+    {
+        const QString folder = QFileInfo(onLinux(paintProgram)).path();
+        QVERIFY(QFile::copy(QStringLiteral(WINDOWS_STAND_IN), onLinux(paintProgram)));
+        QVERIFY(writeFile(folder + "/helptext.txt", kHelp));
+        QVERIFY(writeFile(folder + "/defaults.txt", "3\r\n1\r\n"));
+    }
+
+    QString wineSaid() const { return QString::fromUtf8(bytesOf(folder_.filePath("wine.err"))).right(2000); }
+
+private:
+    QTemporaryDir folder_;
+    int lines_ = 0;
+};
+
+QString setupLine(const QString& setup, const QString& arguments)
+{
+    return '"' + wine::fromLinux(setup) + "\" /S" + (arguments.isEmpty() ? "" : ' ' + arguments);
+}
+
+// Wine's menu entry for the Start menu shortcut, made by its menu builder.
+QString menuEntry(const SetupCase& at)
+{
+    return at.home() + "/.local/share/applications/wine/Programs/Quillmoor Assistant.desktop";
+}
+
+} // namespace
+
+class TestSetupUnderWine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void installsBesideThePaintProgram_data();
+    void installsBesideThePaintProgram();
+    void upgradeKeepsTheFolderItChose();
+    void uninstallsAfterTheAssistantWasDeletedByHand();
+
+private:
+    // Setup's files in the folder, its shortcut, its entry in Apps and Features and Wine's menu
+    // entry, as a fresh install leaves them; the paint program's own files as they were.
+    void checkInstalled(SetupCase& at, const QString& folder, const QMap<QString, QByteArray>& before, bool hasPaint);
+    // The assistant started from the Start menu shortcut, as Wine's menu entry starts it, reads the
+    // folder's help text and starts the paint program there, minimised.
+    void checkStartsFromTheShortcut(SetupCase& at, const QString& folder);
+    // The uninstaller, by Apps and Features' quiet command line: nothing of the assistant is left,
+    // and the paint program's folder is as it was before Setup.
+    void checkUninstalls(SetupCase& at, const QString& folder, const QMap<QString, QByteArray>& before, bool madeFolder);
+
+    QTemporaryDir home_;
+    QString booted() const { return home_.filePath("prefix"); }
+};
+
+void TestSetupUnderWine::initTestCase()
+{
+    QVERIFY(QDir().mkpath(E2E_ARTIFACTS));
+    // One prefix booted for the suite, copied for each case: making one takes Wine a while.
+    const QString why = wine::boot(booted());
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QVERIFY(wine::waitForIdle(booted()));
+}
+
+void TestSetupUnderWine::cleanupTestCase() { wine::end(booted()); }
+
+void TestSetupUnderWine::checkInstalled(
+    SetupCase& at, const QString& folder, const QMap<QString, QByteArray>& before, bool hasPaint)
+{
+    const QMap<QString, QByteArray> after = filesUnder(at.onLinux(folder));
+    for (auto it = before.begin(); it != before.end(); ++it)
+        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key() + " changed or went"));
+    QStringList added;
+    for (const QString& name : after.keys()) {
+        if (!before.contains(name))
+            added << name;
+    }
+    // The assistant alone beside the paint program; the rest in its own subfolder.
+    for (const QString& name : added)
+        QVERIFY2(name == kAssistant || name.startsWith(kOwn + '/'), qPrintable(name + " added beside the paint program"));
+    QCOMPARE(bytesOf(at.onLinux(folder) + '/' + kAssistant), bytesOf(QStringLiteral(WINDOWS_EXECUTABLE)));
+    for (const QString& name : {"uninstall.exe", "LICENSE.txt", "LGPL-3.0-only.txt", "GPL-3.0-only.txt",
+             "Qt.copyright.txt", "SOURCE.txt"})
+        QVERIFY2(added.contains(kOwn + '/' + name), qPrintable(name + " missing; added: " + added.join(", ")));
+    QCOMPARE(added.contains(kOwn + "/setup.log"), !hasPaint);
+    if (!hasPaint)
+        QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytesOf(at.onLinux(folder) + '/' + kOwn + "/setup.log").constData()))
+                    .contains("does not hold the paint program"));
+
+    const std::optional<Shortcut> shortcut = readShortcut(at.onLinux(kStartMenu));
+    QVERIFY2(shortcut, "no Start menu shortcut");
+    QCOMPARE(shortcut->workingFolder, folder);
+    QCOMPARE(shortcut->icon, folder + '\\' + kAssistant);
+    QCOMPARE(shortcut->target, folder + '\\' + kAssistant);
+    QVERIFY2(!QFile::exists(at.onLinux(R"(C:\users\Public\Desktop\Quillmoor Assistant.lnk)")),
+        "a desktop shortcut, which is unticked");
+
+    const std::optional<QMap<QString, QString>> entry = registryKey(at.prefix(), kUninstallKey);
+    QVERIFY2(entry, "no entry in Apps and Features");
+    const QString uninstaller = '"' + folder + '\\' + kOwn + "\\uninstall.exe\"";
+    const QMap<QString, QString> expected{{"DisplayName", "Quillmoor Assistant"},
+        {"DisplayVersion", QUILLMOOR_VERSION}, {"Publisher", "Marrowby Animation"},
+        {"DisplayIcon", folder + '\\' + kAssistant + ",0"}, {"InstallLocation", folder},
+        {"UninstallString", uninstaller}, {"QuietUninstallString", uninstaller + " /S"},
+        {"NoModify", "dword:00000001"}, {"NoRepair", "dword:00000001"}};
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(entry->value(it.key()), it.value());
+    const quint64 kibibytes = entry->value("EstimatedSize").mid(6).toULongLong(nullptr, 16);
+    QVERIFY2(kibibytes * 1024 >= quint64(QFileInfo(QStringLiteral(WINDOWS_EXECUTABLE)).size())
+            && kibibytes * 1024 < quint64(QFileInfo(QStringLiteral(WINDOWS_EXECUTABLE)).size()) + 4 * 1024 * 1024,
+        qPrintable(entry->value("EstimatedSize")));
+
+    const QString desktopEntry = QString::fromUtf8(bytesOf(menuEntry(at)));
+    QVERIFY2(desktopEntry.contains("Quillmoor Assistant.lnk"), qPrintable("Wine's menu entry: " + desktopEntry));
+    QVERIFY2(desktopEntry.contains("\nPath=" + at.onLinux(folder) + '\n'), qPrintable(desktopEntry));
+}
+
+void TestSetupUnderWine::checkStartsFromTheShortcut(SetupCase& at, const QString& folder)
+{
+    QProcess start;
+    start.setProcessEnvironment(at.environment());
+    start.setStandardOutputFile(QProcess::nullDevice());
+    start.setStandardErrorFile(QProcess::nullDevice());
+    start.start("wine", {"start", kStartMenu});
+    const quint64 menu = x11::waitForWindow(kMain, 120000);
+    QVERIFY2(menu, qPrintable("the assistant did not start from its shortcut; Wine said: " + at.wineSaid()));
+    quint64 help = 0;
+    const std::optional<QString> held = assistant::helpBoxText(menu, QString(kHelp).remove('\r'), &help);
+    QVERIFY2(held, "the help window did not open");
+    QCOMPARE(*held, QString(kHelp).remove('\r'));
+    x11::clickAt(assistant::mainButton(menu, mainButtons::kLaunch));
+    const QString log = at.onLinux(folder) + "/standin.log";
+    QVERIFY2(waitUntil([&] { return QString::fromLatin1(bytesOf(log)).contains("nCmdShow="); }, 60000),
+        "the paint program did not start");
+    const QStringList said = QString::fromLatin1(bytesOf(log)).split('\n');
+    QVERIFY2(said.contains("nCmdShow=2") && said.contains("folder=" + folder), qPrintable(said.join(" | ")));
+    wine::end(at.prefix());
+    QVERIFY(QFile::remove(log)); // the stand-in's, not the paint program's
+}
+
+void TestSetupUnderWine::checkUninstalls(
+    SetupCase& at, const QString& folder, const QMap<QString, QByteArray>& before, bool madeFolder)
+{
+    const std::optional<QMap<QString, QString>> entry = registryKey(at.prefix(), kUninstallKey);
+    QVERIFY(entry);
+    QCOMPARE(at.run(entry->value("QuietUninstallString")), 0);
+    QCOMPARE(filesUnder(at.onLinux(folder)), before);
+    QCOMPARE(QFileInfo::exists(at.onLinux(folder)), !madeFolder);
+    QVERIFY2(!registryKey(at.prefix(), kUninstallKey), "the entry in Apps and Features is left");
+    QVERIFY2(!QFile::exists(at.onLinux(kStartMenu)), "the Start menu shortcut is left");
+    QVERIFY2(waitUntil([&] { return !QFile::exists(menuEntry(at)); }, 20000), "Wine's menu entry is left");
+    QStringList left;
+    QDirIterator it(at.prefix() + "/drive_c", QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        if (name.contains("quillmoor-assistant", Qt::CaseInsensitive) || name.contains(kOwn, Qt::CaseInsensitive))
+            left << it.filePath();
+    }
+    QVERIFY2(left.isEmpty(), qPrintable("left behind: " + left.join(", ")));
+}
+
+// Where Setup puts the assistant, with no folder given and with /D=: the paint program's folder,
+// found in Program Files in any letter case, or through the registry; or where /D= says, blanks
+// and letters beyond ASCII and all; or, with no paint program anywhere, Program Files\Quillmoor,
+// with the warning in its log. A second paint program in Program Files shows that /D= wins.
+void TestSetupUnderWine::installsBesideThePaintProgram_data()
+{
+    QTest::addColumn<QString>("paintProgram"); // its Windows path, or none
+    QTest::addColumn<QStringList>("registry"); // reg add's arguments, one value a row, '|' between
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("Program Files") << R"(C:\Program Files\Quillmoor\Quillmoor V1s.exe)" << QStringList() << ""
+                                   << R"(C:\Program Files\Quillmoor)";
+    QTest::newRow("Program Files (x86), another letter case")
+        << R"(C:\Program Files (x86)\Quillmoor\QUILLMOOR v1s.EXE)" << QStringList() << ""
+        << R"(C:\Program Files (x86)\Quillmoor)";
+    QTest::newRow("App Paths")
+        << R"(C:\Games\Quill Paint\Quillmoor V1s.exe)"
+        << QStringList{R"(HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\Quillmoor V1s.exe|/ve|/d|C:\Games\Quill Paint\Quillmoor V1s.exe)"}
+        << "" << R"(C:\Games\Quill Paint)";
+    QTest::newRow("its own key, in the 32-bit view")
+        << R"(C:\Marrowby\Quillmoor\Quillmoor V1s.exe)"
+        << QStringList{R"(HKLM\Software\Marrowby Animation\Quillmoor|/v|InstallDir|/d|C:\Marrowby\Quillmoor\|/reg:32)"}
+        << "" << R"(C:\Marrowby\Quillmoor)";
+    QTest::newRow("/D= with blanks and beyond ASCII")
+        << QString::fromUtf8(R"(C:\users\Public\Peintures Élodie\Quillmoor\Quillmoor V1s.exe)") << QStringList()
+        << QString::fromUtf8(R"(/D=C:\users\Public\Peintures Élodie\Quillmoor)")
+        << QString::fromUtf8(R"(C:\users\Public\Peintures Élodie\Quillmoor)");
+    QTest::newRow("no paint program") << "" << QStringList() << "" << R"(C:\Program Files\Quillmoor)";
+}
+
+void TestSetupUnderWine::installsBesideThePaintProgram()
+{
+    QFETCH(QString, paintProgram);
+    QFETCH(QStringList, registry);
+    QFETCH(QString, arguments);
+    QFETCH(QString, folder);
+    SetupCase at(booted());
+    if (!paintProgram.isEmpty())
+        at.makePaintFolder(paintProgram);
+    if (arguments.startsWith("/D="))
+        at.makePaintFolder(R"(C:\Program Files\Quillmoor\Quillmoor V1s.exe)");
+    for (const QString& value : registry)
+        at.regAdd(value.split('|'));
+    const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
+
+    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), arguments)), 0);
+    checkInstalled(at, folder, before, !paintProgram.isEmpty());
+    if (QTest::currentTestFailed())
+        return;
+    if (arguments.startsWith("/D="))
+        QVERIFY2(!QFile::exists(at.onLinux(R"(C:\Program Files\Quillmoor\)") + kAssistant), "put in Program Files too");
+    if (!paintProgram.isEmpty())
+        checkStartsFromTheShortcut(at, folder);
+    if (QTest::currentTestFailed())
+        return;
+    checkUninstalls(at, folder, before, paintProgram.isEmpty());
+}
+
+// An earlier version put in a folder of the user's choice (/D=) is upgraded there, though the paint
+// program is in Program Files too; Apps and Features then lists the new version, once.
+void TestSetupUnderWine::upgradeKeepsTheFolderItChose()
+{
+    SetupCase at(booted());
+    const QString chosen = R"(C:\Chosen Place\Quillmoor)";
+    at.makePaintFolder(chosen + '\\' + kPaint);
+    at.makePaintFolder(R"(C:\Program Files\Quillmoor\Quillmoor V1s.exe)");
+    const QMap<QString, QByteArray> before = filesUnder(at.onLinux(chosen));
+    const QMap<QString, QByteArray> programFiles = filesUnder(at.onLinux(R"(C:\Program Files\Quillmoor)"));
+    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP_EARLIER), "/D=" + chosen)), 0);
+    QCOMPARE(registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>()).value("DisplayVersion"),
+        QString(WINDOWS_SETUP_EARLIER_VERSION));
+
+    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), {})), 0);
+    checkInstalled(at, chosen, before, true);
+    QCOMPARE(filesUnder(at.onLinux(R"(C:\Program Files\Quillmoor)")), programFiles);
+    if (QTest::currentTestFailed())
+        return;
+    checkUninstalls(at, chosen, before, false);
+}
+
+// The user deleted the assistant by hand, then uninstalls it from Apps and Features: the rest goes,
+// and the paint program's folder is as it was.
+void TestSetupUnderWine::uninstallsAfterTheAssistantWasDeletedByHand()
+{
+    SetupCase at(booted());
+    const QString folder = R"(C:\Program Files\Quillmoor)";
+    at.makePaintFolder(folder + '\\' + kPaint);
+    const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
+    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), {})), 0);
+    QVERIFY(QFile::remove(at.onLinux(folder) + '/' + kAssistant));
+    checkUninstalls(at, folder, before, false);
+}
+
+QTEST_MAIN(TestSetupUnderWine)
+#include "tst_setup_under_wine.moc"
