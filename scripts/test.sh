@@ -40,7 +40,7 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages
     wine wine64 wine32:i386 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 python3 \
     gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
     plasma-wayland-protocols libwayland-bin xdg-desktop-portal fuse3 kde-style-breeze qt6ct fontconfig \
-    fonts-wine icoutils ninja-build "${kde_theme[@]}" "${whole_run[@]}"
+    fonts-wine icoutils ninja-build nsis osslsigncode openssl "${kde_theme[@]}" "${whole_run[@]}"
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 
 # The other Debian's root is made and given its packages in the background, while the Windows Qt is
@@ -88,6 +88,7 @@ run_suite() { # NAME BUILD_DIR CMAKE_OPTIONS...
 # as Windows programs), is tested under this machine's Wine, on this machine's Debian only: its Qt
 # is made from this release's own source.
 windows=()
+earlier_version=0.0.1 # Setup's upgrade is tested from this version
 if [[ $where != --part ]]; then
     echo "=== the Windows executable"
     QUILLMOOR_WINDOWS_TESTS=1 bash "$project_root/scripts/build_windows.sh" "$build_root/windows/build" \
@@ -96,6 +97,19 @@ if [[ $where != --part ]]; then
     windows=(-DQUILLMOOR_WINDOWS_EXE="$build_root/windows/quillmoor-assistant.exe"
         -DQUILLMOOR_WINDOWS_EXE_AGAIN="$build_root/windows/again/quillmoor-assistant.exe"
         -DQUILLMOOR_WINDOWS_TESTS="$build_root/windows/build/tests")
+    # Setup, and an earlier version's to upgrade from, made of that .exe; their suite runs here and
+    # in the other Debian's root, under its Wine.
+    echo "=== Setup for Windows"
+    export QUILLMOOR_WINDOWS_SETUPS=$build_root/windows/setups
+    bash "$project_root/scripts/package_windows.sh" "$build_root/windows/quillmoor-assistant.exe" "$QUILLMOOR_WINDOWS_SETUPS"
+    bash "$project_root/scripts/package_windows.sh" "$build_root/windows/quillmoor-assistant.exe" \
+        "$QUILLMOOR_WINDOWS_SETUPS/earlier" "$earlier_version"
+    cp "$build_root/windows/quillmoor-assistant.exe" "$QUILLMOOR_WINDOWS_SETUPS/"
+fi
+if [[ -n ${QUILLMOOR_WINDOWS_SETUPS:-} && -f $QUILLMOOR_WINDOWS_SETUPS/quillmoor-assistant.exe ]]; then
+    windows+=(-DQUILLMOOR_WINDOWS_SETUP="$QUILLMOOR_WINDOWS_SETUPS/quillmoor-assistant-$(project_version)-setup.exe"
+        -DQUILLMOOR_WINDOWS_SETUP_EARLIER="$QUILLMOOR_WINDOWS_SETUPS/earlier/quillmoor-assistant-$earlier_version-setup.exe"
+        -DQUILLMOOR_WINDOWS_SETUP_EXE="$QUILLMOOR_WINDOWS_SETUPS/quillmoor-assistant.exe")
 fi
 
 run_suite "tests" "$build_root/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${windows[@]}"

@@ -28,7 +28,8 @@ const QString kAssistant = "quillmoor-assistant.exe";
 const QString kOwn = "Quillmoor Assistant"; // the assistant's subfolder of the paint program's folder
 const QString kUninstallKey = R"(Software\Microsoft\Windows\CurrentVersion\Uninstall\QuillmoorAssistant)";
 const QString kStartMenu = R"(C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quillmoor Assistant.lnk)";
-const QByteArray kHelp = "Welcome to Quillmoor\r\nBrushes, pens\r\n";
+const QByteArray kHelpText = "Welcome to Quillmoor\r\nBrushes, pens\r\n";
+const QString kHelpShown = "Welcome to Quillmoor\nBrushes\npens\n"; // an item a line
 
 QByteArray bytesOf(const QString& path)
 {
@@ -185,12 +186,17 @@ public:
     }
 
     // A value written with Windows' reg, in the registry's 64-bit view or, with "/reg:32", its 32-bit one.
-    void regAdd(const QStringList& arguments)
+    void regAdd(const QStringList& arguments) { runWine(QStringList{"reg", "add"} + arguments + QStringList{"/f"}); }
+
+    // Runs a program of Wine's by wine's own arguments, and waits until the prefix is idle again.
+    void runWine(const QStringList& arguments)
     {
-        QProcess reg;
-        reg.setProcessEnvironment(environment());
-        reg.start("wine", QStringList{"reg", "add"} + arguments + QStringList{"/f"});
-        reg.waitForFinished(120000);
+        QProcess wine;
+        wine.setProcessEnvironment(environment());
+        wine.setStandardOutputFile(QProcess::nullDevice());
+        wine.setStandardErrorFile(folder_.filePath("wine.err"), QIODevice::Append);
+        wine.start("wine", arguments);
+        wine.waitForFinished(120000);
         wine::waitForIdle(prefix());
     }
 
@@ -198,8 +204,9 @@ public:
     void makePaintFolder(const QString& paintProgram)
     {
         const QString folder = QFileInfo(onLinux(paintProgram)).path();
+        QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::copy(QStringLiteral(WINDOWS_STAND_IN), onLinux(paintProgram)));
-        QVERIFY(writeFile(folder + "/helptext.txt", kHelp));
+        QVERIFY(writeFile(folder + "/helptext.txt", kHelpText));
         QVERIFY(writeFile(folder + "/defaults.txt", "3\r\n1\r\n"));
     }
 
@@ -275,9 +282,9 @@ void TestSetupUnderWine::checkInstalled(
     for (const QString& name : added)
         QVERIFY2(name == kAssistant || name.startsWith(kOwn + '/'), qPrintable(name + " added beside the paint program"));
     QCOMPARE(bytesOf(at.onLinux(folder) + '/' + kAssistant), bytesOf(QStringLiteral(WINDOWS_EXECUTABLE)));
-    for (const QString& name : {"uninstall.exe", "LICENSE.txt", "LGPL-3.0-only.txt", "GPL-3.0-only.txt",
+    for (const char* name : {"uninstall.exe", "LICENSE.txt", "LGPL-3.0-only.txt", "GPL-3.0-only.txt",
              "Qt.copyright.txt", "SOURCE.txt"})
-        QVERIFY2(added.contains(kOwn + '/' + name), qPrintable(name + " missing; added: " + added.join(", ")));
+        QVERIFY2(added.contains(kOwn + "/" + name), qPrintable(QString(name) + " missing; added: " + added.join(", ")));
     QCOMPARE(added.contains(kOwn + "/setup.log"), !hasPaint);
     if (!hasPaint)
         QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytesOf(at.onLinux(folder) + '/' + kOwn + "/setup.log").constData()))
@@ -306,9 +313,13 @@ void TestSetupUnderWine::checkInstalled(
             && kibibytes * 1024 < quint64(QFileInfo(QStringLiteral(WINDOWS_EXECUTABLE)).size()) + 4 * 1024 * 1024,
         qPrintable(entry->value("EstimatedSize")));
 
+    // Wine's menu entry runs the shortcut in this prefix, in the paint program's folder.
     const QString desktopEntry = QString::fromUtf8(bytesOf(menuEntry(at)));
-    QVERIFY2(desktopEntry.contains("Quillmoor Assistant.lnk"), qPrintable("Wine's menu entry: " + desktopEntry));
-    QVERIFY2(desktopEntry.contains("\nPath=" + at.onLinux(folder) + '\n'), qPrintable(desktopEntry));
+    const QRegularExpression exec(
+        "\nExec=env WINEPREFIX=\"" + QRegularExpression::escape(at.prefix()) + "\" \\S+ [^\n]*Assistant\\.lnk\n");
+    QVERIFY2(exec.match(desktopEntry).hasMatch(), qPrintable("Wine's menu entry: " + desktopEntry));
+    const QString path = QRegularExpression("\nPath=([^\n]*)\n").match(desktopEntry).captured(1);
+    QCOMPARE(QFileInfo(path).canonicalFilePath(), QFileInfo(at.onLinux(folder)).canonicalFilePath());
 }
 
 void TestSetupUnderWine::checkStartsFromTheShortcut(SetupCase& at, const QString& folder)
@@ -321,9 +332,9 @@ void TestSetupUnderWine::checkStartsFromTheShortcut(SetupCase& at, const QString
     const quint64 menu = x11::waitForWindow(kMain, 120000);
     QVERIFY2(menu, qPrintable("the assistant did not start from its shortcut; Wine said: " + at.wineSaid()));
     quint64 help = 0;
-    const std::optional<QString> held = assistant::helpBoxText(menu, QString(kHelp).remove('\r'), &help);
+    const std::optional<QString> held = assistant::helpBoxText(menu, kHelpShown, &help);
     QVERIFY2(held, "the help window did not open");
-    QCOMPARE(*held, QString(kHelp).remove('\r'));
+    QCOMPARE(*held, kHelpShown);
     x11::clickAt(assistant::mainButton(menu, mainButtons::kLaunch));
     const QString log = at.onLinux(folder) + "/standin.log";
     QVERIFY2(waitUntil([&] { return QString::fromLatin1(bytesOf(log)).contains("nCmdShow="); }, 60000),
@@ -344,7 +355,10 @@ void TestSetupUnderWine::checkUninstalls(
     QCOMPARE(QFileInfo::exists(at.onLinux(folder)), !madeFolder);
     QVERIFY2(!registryKey(at.prefix(), kUninstallKey), "the entry in Apps and Features is left");
     QVERIFY2(!QFile::exists(at.onLinux(kStartMenu)), "the Start menu shortcut is left");
-    QVERIFY2(waitUntil([&] { return !QFile::exists(menuEntry(at)); }, 20000), "Wine's menu entry is left");
+    // Wine takes a menu entry away once its shortcut has gone, the next time a program of the
+    // prefix starts.
+    at.runWine({"cmd", "/c", "exit"});
+    QVERIFY2(!QFile::exists(menuEntry(at)), "Wine's menu entry is left");
     QStringList left;
     QDirIterator it(at.prefix() + "/drive_c", QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
         QDirIterator::Subdirectories);
