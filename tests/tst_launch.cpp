@@ -499,14 +499,18 @@ void TestLaunch::failureLineReadsAsOneSentence_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("line");
-    QTest::newRow("Linux") << 2 << "No such file or directory" << "/x/helptext.txt"
+    QTest::newRow("Linux") << 2 << "No such file or directory"
+                           << "/x/helptext.txt"
                            << "Failure 2: No such file or directory: \"/x/helptext.txt\"";
-    QTest::newRow("Windows") << 2 << "The system cannot find the file specified." << "C:\\Q\\helptext.txt"
+    QTest::newRow("Windows") << 2 << "The system cannot find the file specified."
+                             << "C:\\Q\\helptext.txt"
                              << "Failure 2: The system cannot find the file specified: \"C:\\Q\\helptext.txt\"";
-    QTest::newRow("Windows, no file") << 5 << "Access is denied." << ""
+    QTest::newRow("Windows, no file") << 5 << "Access is denied."
+                                      << ""
                                       << "Failure 5: Access is denied.";
-    QTest::newRow("a stop inside the text") << 1004 << "Stopped at v1.2 here." << "a.txt"
-                                        << "Failure 1004: Stopped at v1.2 here: \"a.txt\"";
+    QTest::newRow("a stop inside the text") << 1004 << "Stopped at v1.2 here."
+                                            << "a.txt"
+                                            << "Failure 1004: Stopped at v1.2 here: \"a.txt\"";
 }
 
 void TestLaunch::failureLineReadsAsOneSentence()

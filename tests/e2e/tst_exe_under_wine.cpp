@@ -110,7 +110,6 @@ private:
     QProcess wine_;
 };
 
-
 } // namespace
 
 class TestExeUnderWine : public QObject {

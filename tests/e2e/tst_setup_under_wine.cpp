@@ -115,8 +115,10 @@ std::optional<Shortcut> readShortcut(const QString& path)
     const QByteArray link = bytesOf(path);
     if (link.size() < 0x4c || qFromLittleEndian<quint32>(link.constData()) != 0x4c)
         return std::nullopt;
-    const auto u16 = [&](qsizetype at) { return at + 2 <= link.size() ? qFromLittleEndian<quint16>(link.constData() + at) : 0; };
-    const auto u32 = [&](qsizetype at) { return at + 4 <= link.size() ? qFromLittleEndian<quint32>(link.constData() + at) : 0; };
+    const auto u16
+        = [&](qsizetype at) { return at + 2 <= link.size() ? qFromLittleEndian<quint16>(link.constData() + at) : 0; };
+    const auto u32
+        = [&](qsizetype at) { return at + 4 <= link.size() ? qFromLittleEndian<quint32>(link.constData() + at) : 0; };
     const quint32 flags = u32(0x14);
     qsizetype at = 0x4c;
     if (flags & 0x1) // an item ID list
@@ -250,7 +252,8 @@ private:
     void checkStartsFromTheShortcut(SetupCase& at, const QString& folder);
     // The uninstaller, by Apps and Features' quiet command line: nothing of the assistant is left,
     // and the paint program's folder is as it was before Setup.
-    void checkUninstalls(SetupCase& at, const QString& folder, const QMap<QString, QByteArray>& before, bool madeFolder);
+    void checkUninstalls(
+        SetupCase& at, const QString& folder, const QMap<QString, QByteArray>& before, bool madeFolder);
 
     QTemporaryDir home_;
     QString booted() const { return home_.filePath("prefix"); }
@@ -280,14 +283,16 @@ void TestSetupUnderWine::checkInstalled(
     }
     // The assistant alone beside the paint program; the rest in its own subfolder.
     for (const QString& name : added)
-        QVERIFY2(name == kAssistant || name.startsWith(kOwn + '/'), qPrintable(name + " added beside the paint program"));
+        QVERIFY2(
+            name == kAssistant || name.startsWith(kOwn + '/'), qPrintable(name + " added beside the paint program"));
     QCOMPARE(bytesOf(at.onLinux(folder) + '/' + kAssistant), bytesOf(QStringLiteral(WINDOWS_EXECUTABLE)));
-    for (const char* name : {"uninstall.exe", "LICENSE.txt", "LGPL-3.0-only.txt", "GPL-3.0-only.txt",
-             "Qt.copyright.txt", "SOURCE.txt"})
+    for (const char* name :
+        {"uninstall.exe", "LICENSE.txt", "LGPL-3.0-only.txt", "GPL-3.0-only.txt", "Qt.copyright.txt", "SOURCE.txt"})
         QVERIFY2(added.contains(kOwn + "/" + name), qPrintable(QString(name) + " missing; added: " + added.join(", ")));
     QCOMPARE(added.contains(kOwn + "/setup.log"), !hasPaint);
     if (!hasPaint)
-        QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytesOf(at.onLinux(folder) + '/' + kOwn + "/setup.log").constData()))
+        QVERIFY(QString::fromUtf16(
+            reinterpret_cast<const char16_t*>(bytesOf(at.onLinux(folder) + '/' + kOwn + "/setup.log").constData()))
                     .contains("does not hold the paint program"));
 
     const std::optional<Shortcut> shortcut = readShortcut(at.onLinux(kStartMenu));
@@ -301,10 +306,9 @@ void TestSetupUnderWine::checkInstalled(
     const std::optional<QMap<QString, QString>> entry = registryKey(at.prefix(), kUninstallKey);
     QVERIFY2(entry, "no entry in Apps and Features");
     const QString uninstaller = '"' + folder + '\\' + kOwn + "\\uninstall.exe\"";
-    const QMap<QString, QString> expected{{"DisplayName", "Quillmoor Assistant"},
-        {"DisplayVersion", QUILLMOOR_VERSION}, {"Publisher", "Marrowby Animation"},
-        {"DisplayIcon", folder + '\\' + kAssistant + ",0"}, {"InstallLocation", folder},
-        {"UninstallString", uninstaller}, {"QuietUninstallString", uninstaller + " /S"},
+    const QMap<QString, QString> expected{{"DisplayName", "Quillmoor Assistant"}, {"DisplayVersion", QUILLMOOR_VERSION},
+        {"Publisher", "Marrowby Animation"}, {"DisplayIcon", folder + '\\' + kAssistant + ",0"},
+        {"InstallLocation", folder}, {"UninstallString", uninstaller}, {"QuietUninstallString", uninstaller + " /S"},
         {"NoModify", "dword:00000001"}, {"NoRepair", "dword:00000001"}};
     for (auto it = expected.begin(); it != expected.end(); ++it)
         QCOMPARE(entry->value(it.key()), it.value());
@@ -360,8 +364,8 @@ void TestSetupUnderWine::checkUninstalls(
     at.runWine({"cmd", "/c", "exit"});
     QVERIFY2(!QFile::exists(menuEntry(at)), "Wine's menu entry is left");
     QStringList left;
-    QDirIterator it(at.prefix() + "/drive_c", QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        at.prefix() + "/drive_c", QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString name = QFileInfo(it.next()).fileName();
         if (name.contains("quillmoor-assistant", Qt::CaseInsensitive) || name.contains(kOwn, Qt::CaseInsensitive))
@@ -388,16 +392,19 @@ void TestSetupUnderWine::installsBesideThePaintProgram_data()
     QTest::newRow("App Paths")
         << R"(C:\Games\Quill Paint\Quillmoor V1s.exe)"
         << QStringList{R"(HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\Quillmoor V1s.exe|/ve|/d|C:\Games\Quill Paint\Quillmoor V1s.exe)"}
-        << "" << R"(C:\Games\Quill Paint)";
+        << ""
+        << R"(C:\Games\Quill Paint)";
     QTest::newRow("its own key, in the 32-bit view")
         << R"(C:\Marrowby\Quillmoor\Quillmoor V1s.exe)"
         << QStringList{R"(HKLM\Software\Marrowby Animation\Quillmoor|/v|InstallDir|/d|C:\Marrowby\Quillmoor\|/reg:32)"}
-        << "" << R"(C:\Marrowby\Quillmoor)";
+        << ""
+        << R"(C:\Marrowby\Quillmoor)";
     QTest::newRow("/D= with blanks and beyond ASCII")
         << QString::fromUtf8(R"(C:\users\Public\Peintures Élodie\Quillmoor\Quillmoor V1s.exe)") << QStringList()
         << QString::fromUtf8(R"(/D=C:\users\Public\Peintures Élodie\Quillmoor)")
         << QString::fromUtf8(R"(C:\users\Public\Peintures Élodie\Quillmoor)");
-    QTest::newRow("no paint program") << "" << QStringList() << "" << R"(C:\Program Files\Quillmoor)";
+    QTest::newRow("no paint program") << "" << QStringList() << ""
+                                      << R"(C:\Program Files\Quillmoor)";
 }
 
 void TestSetupUnderWine::installsBesideThePaintProgram()
