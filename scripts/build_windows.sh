@@ -36,7 +36,7 @@ maps="-ffile-prefix-map=$project_root=. -ffile-prefix-map=$build=build"
 # them, for its platform plugin and its style are linked into the .exe.
 # Qt's toolchain file names the MinGW one by the path of the checkout that made the Windows Qt,
 # which may be gone: this checkout's own is named instead.
-cmake -S "$project_root" -B "$build" -G Ninja \
+cmake -S "$project_root" -B "$build" -G Ninja --no-warn-unused-cli \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$project_root/packaging/windows/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DQUILLMOOR_WERROR=ON \
