@@ -7,7 +7,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages "${build_packages[@]}" "${package_packages[@]}"
+install_packages git "${build_packages[@]}" "${package_packages[@]}"
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 out=$(mkdir -p "${1:-$build_root/deb}" && cd "${1:-$build_root/deb}" && pwd)
 work=$(mktemp -d)
