@@ -21,7 +21,9 @@ if [[ $changelog != "$version" ]]; then
     echo "release: CMakeLists.txt says version $version, debian/changelog's top entry $changelog" >&2
     exit 1
 fi
-if [[ -n $(git -C "$project_root" status --porcelain --untracked-files=no) ]]; then
+# QUILLMOOR_RELEASE_UNCOMMITTED=1 lets the test command check a checkout with changes: the source
+# archive is still the last commit's.
+if [[ -n $(git -C "$project_root" status --porcelain --untracked-files=no) && -z ${QUILLMOOR_RELEASE_UNCOMMITTED:-} ]]; then
     echo "release: the checkout has uncommitted changes; a release is made of a commit alone" >&2
     exit 1
 fi

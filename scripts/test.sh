@@ -40,7 +40,7 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages
     wine wine64 wine32:i386 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 python3 \
     gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
     plasma-wayland-protocols libwayland-bin xdg-desktop-portal fuse3 kde-style-breeze qt6ct fontconfig \
-    fonts-wine icoutils ninja-build nsis osslsigncode openssl "${kde_theme[@]}" "${whole_run[@]}"
+    fonts-wine icoutils ninja-build nsis osslsigncode openssl git "${kde_theme[@]}" "${whole_run[@]}"
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 
 # The other Debian's root is made and given its packages in the background, while the Windows Qt is
@@ -128,6 +128,19 @@ CXX=clang++ configure "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOOR_FUZZ
 cmake --build "$fuzz" --target fuzz_item_reader -j "$jobs"
 run_ctest "fuzzing" --test-dir "$fuzz" -R '^fuzz_item_reader$' --output-on-failure -V
 
+# The release command twice, on this Debian and in the other's root: the same bytes.
+if [[ $where == both ]]; then
+    echo "=== the release, twice"
+    # Should making the root have failed, the release makes it again, and says why if it cannot.
+    wait "$prepare" || echo "the other Debian's root was not ready: it is made again" >&2
+    if bash "$project_root/tests/package/check_release.sh" "$build_root/release-check"; then
+        echo "tests passed, 0 tests failed out of 1" >>"$summary"
+    else
+        echo "tests passed, 1 tests failed out of 1" >>"$summary"
+        failed+=("the release")
+    fi
+fi
+
 failures=$(awk '{ f += $3 } END { print f + 0 }' "$summary")
 total=$(awk '{ t += $8 } END { print t + 0 }' "$summary")
 # A suite that failed without a count of its own still counts as one failure.
@@ -137,8 +150,6 @@ closing="$release: $((total - failures)) passed, $failures failed"
 
 if [[ $where == both ]]; then
     echo "=== the other Debian"
-    # Should making the root have failed, the run below makes it again, and says why if it cannot.
-    wait "$prepare" || echo "the other Debian's root was not ready: it is made again" >&2
     cat "$prepare_log"
     other_log=$(mktemp)
     trap 'rm -f "$summary" "$other_log" "$prepare_log"' EXIT

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The release command, run twice into two folders: each folder holds every download and its
+# SHA256SUMS, which holds for it, and the two are the same byte for byte.
+#   check_release.sh WORK_FOLDER
+set -euo pipefail
+project=$(cd "$(dirname "$0")/../.." && pwd)
+source "$project/scripts/common.sh"
+work=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+version=$(project_version)
+if [[ -n $(git -C "$project" status --porcelain --untracked-files=no) ]]; then
+    echo "check_release: the checkout has uncommitted changes; its source archive is the last commit's"
+    export QUILLMOOR_RELEASE_UNCOMMITTED=1
+fi
+rm -rf "$work"
+bash "$project/scripts/release.sh" "$work/first" >/dev/null
+bash "$project/scripts/release.sh" "$work/second" >/dev/null
+expected="SHA256SUMS
+quillmoor-assistant-$version-setup.exe
+quillmoor-assistant-$version-windows-x64.zip
+quillmoor-assistant-$version.tar.gz
+quillmoor-assistant_${version}_debian12_amd64.deb
+quillmoor-assistant_${version}_debian13_amd64.deb"
+for folder in first second; do
+    [[ $(cd "$work/$folder" && LC_ALL=C ls) == "$expected" ]] || fail "$folder holds $(ls "$work/$folder" | tr '\n' ' ')"
+    (cd "$work/$folder" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold in $folder"
+done
+while read -r name; do
+    cmp "$work/first/$name" "$work/second/$name" || fail "two runs differ: $name"
+done <<<"$expected"
+cat "$work/first/SHA256SUMS"
+echo "release: two runs give the same bytes"
