@@ -242,6 +242,7 @@ private slots:
     void installsBesideThePaintProgram();
     void upgradeKeepsTheFolderItChose();
     void uninstallsAfterTheAssistantWasDeletedByHand();
+    void pagesOnScreenByKeys();
 
 private:
     // Setup's files in the folder, its shortcut, its entry in Apps and Features and Wine's menu
@@ -468,6 +469,88 @@ void TestSetupUnderWine::uninstallsAfterTheAssistantWasDeletedByHand()
     QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), {})), 0);
     QVERIFY(QFile::remove(at.onLinux(folder) + '/' + kAssistant));
     checkUninstalls(at, folder, before, false);
+}
+
+// Setup's own pages on the screen, driven by keys as a user would: the welcome page, the directory
+// page offering Program Files\Quillmoor where no paint program was found, and the warning for a
+// folder without the paint program, whose default answer, No, keeps the page; then Escape and
+// Setup's question whether to quit, whose default answer ends it with nothing changed. The
+// screenshots are kept for a person to look at.
+void TestSetupUnderWine::pagesOnScreenByKeys()
+{
+    SetupCase at(booted());
+    QProcess setup;
+    setup.setProcessEnvironment(at.environment());
+    setup.setStandardOutputFile(QProcess::nullDevice());
+    setup.setStandardErrorFile(QProcess::nullDevice());
+    setup.start("wine", {QStringLiteral(WINDOWS_SETUP)});
+    const QString title = "Quillmoor Assistant Setup";
+    const quint64 wizard = x11::waitForWindow(title, 120000);
+    QVERIFY2(wizard, "Setup's window did not come");
+    // Setup's windows: the wizard (its title ends in a blank past the first page) and, above it, a
+    // message box of the same title.
+    const auto windows = [&] {
+        QList<quint64> found{wizard};
+        for (const x11::ClientWindow& window : x11::visibleClients()) {
+            if (window.title.trimmed() == title && window.id != wizard)
+                found << window.id;
+        }
+        return found;
+    };
+    const auto shot = [&] { return x11::screenshot().copy(x11::clientGeometry(windows().constLast())); };
+    const auto keep = [&](const char* page) { shot().save(QStringLiteral(E2E_ARTIFACTS "/setup-%1.png").arg(page)); };
+    const auto boxes = [&] { return windows().size() - 1; };
+    // Wine's own message boxes give their text to no clipboard: a box is known by when it comes,
+    // and its picture is kept.
+    const auto boxCame = [&] {
+        if (!waitUntil([&] { return boxes() == 1; }, 30000))
+            return false;
+        x11::activate(windows().constLast());
+        return true;
+    };
+    // A page, once drawn: two pictures of it in a row are the same.
+    const auto settled = [&](const QImage& before) {
+        QImage last;
+        waitUntil(
+            [&] {
+                const QImage now = shot();
+                const bool still = !now.isNull() && now != before && now == last;
+                last = now;
+                return still;
+            },
+            30000);
+        return last;
+    };
+    const QImage welcome = settled({});
+    keep("welcome");
+    x11::activate(wizard);
+    x11::key({"Return"}); // Next: the directory page
+    const QImage directory = settled(welcome);
+    QVERIFY2(directory != welcome, "the welcome page stayed");
+    keep("directory");
+    x11::key({"Return"}); // Next, with Program Files\Quillmoor and no paint program in it
+    QVERIFY2(boxCame(), "no warning for a folder without the paint program");
+    keep("warning");
+    x11::key({"Return"}); // No, the default: the same page again
+    QVERIFY2(waitUntil([&] { return boxes() == 0 && shot() == directory; }, 20000),
+        "the directory page did not come back as it was");
+    QVERIFY(!QFile::exists(at.onLinux(R"(C:\Program Files\Quillmoor\)") + kAssistant));
+    x11::activate(wizard);
+    x11::key({"Escape"});
+    QVERIFY2(boxCame(), "Escape did not ask whether to quit");
+    keep("quit");
+    x11::key({"Return"}); // Yes, the default
+    if (setup.state() != QProcess::NotRunning && !setup.waitForFinished(60000)) {
+        QStringList left;
+        for (const x11::ClientWindow& window : x11::visibleClients())
+            left << '"' + window.title + '"';
+        QFAIL(qPrintable("Setup did not end; on the screen: " + left.join(", ") + "; "
+            + x11::run("sh", {"-c", "ps -eo pid,args | grep -i [s]etup"})));
+    }
+    wine::waitForIdle(at.prefix());
+    QVERIFY(!QFileInfo::exists(at.onLinux(R"(C:\Program Files\Quillmoor)")));
+    QVERIFY(!registryKey(at.prefix(), kUninstallKey));
+    QVERIFY(!QFile::exists(at.onLinux(kStartMenu)));
 }
 
 QTEST_MAIN(TestSetupUnderWine)
