@@ -1,7 +1,10 @@
 #include "platform.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <windows.h>
 
@@ -50,8 +53,16 @@ void showAnswer(const std::string& text, bool wrong)
     char name[] = "quillmoor-assistant";
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
-    QMessageBox box(wrong ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Quillmoor Assistant"),
+    const QString title = QStringLiteral("Quillmoor Assistant");
+    QMessageBox box(wrong ? QMessageBox::Warning : QMessageBox::Information, title,
         QString::fromStdString(text).trimmed(), QMessageBox::Ok);
+    // A box sizes itself to its text alone: the short --version answer would leave the title bar too
+    // narrow for its title ("Quillm…istant"). Room is kept for the title in the title bar's font,
+    // the window's icon and as many as three buttons, under whichever window manager frames it.
+    const QFontMetrics caption(QApplication::font("QWorkspaceTitleBar"));
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(caption.horizontalAdvance(title) + 12 * caption.height(), 0), grid->rowCount(), 0,
+            1, grid->columnCount());
     box.exec();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -482,6 +483,18 @@ void TestExeUnderWine::commandLineAnswersInAMessageBox()
     QFETCH(int, status);
     ExeRun run(prefix(), opened());
     run.startWith(arguments);
+    // Wide enough for its whole title as openbox draws it, in bold sans 8 points: its icon, three
+    // buttons and the label's margins took ten times the title's height beside it (a box 244
+    // pixels wide still showed "Quillmoo...ssistant").
+    const quint64 box = x11::waitForWindow(kReport, 60000);
+    QVERIFY2(box, "no message box");
+    const QFontMetrics title(QFont("Sans", 8, QFont::Bold));
+    const int room = title.horizontalAdvance(kReport) + 10 * title.height();
+    QVERIFY2(x11::clientGeometry(box).width() >= room,
+        qPrintable(QString("%1 wide, where the title needs %2").arg(x11::clientGeometry(box).width()).arg(room)));
+    x11::screenshot()
+        .copy(x11::clientGeometry(box).adjusted(-2, -24, 2, 2))
+        .save(QStringLiteral(E2E_ARTIFACTS "/windows-answer-%1.png").arg(QTest::currentDataTag()));
     const QString why = boxSaysOrWhy(QRegularExpression(answer, QRegularExpression::DotMatchesEverythingOption));
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY2(x11::windowsTitled(kMain).isEmpty(), "the main window opened");

@@ -8,10 +8,12 @@ source "$project/scripts/common.sh"
 work=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 version=$(project_version)
+# What is checked is that two runs agree, on a checkout with changes too (its source archive is then
+# the last commit's): the release command is told to go on with them.
 if [[ -n $(git -C "$project" status --porcelain --untracked-files=no) ]]; then
     echo "check_release: the checkout has uncommitted changes; its source archive is the last commit's"
-    export QUILLMOOR_RELEASE_UNCOMMITTED=1
 fi
+export QUILLMOOR_RELEASE_UNCOMMITTED=1
 rm -rf "$work"
 bash "$project/scripts/release.sh" "$work/first" >/dev/null
 bash "$project/scripts/release.sh" "$work/second" >/dev/null
