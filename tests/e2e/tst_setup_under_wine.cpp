@@ -291,10 +291,11 @@ void TestSetupUnderWine::checkInstalled(
         {"uninstall.exe", "LICENSE.txt", "LGPL-3.0-only.txt", "GPL-3.0-only.txt", "Qt.copyright.txt", "SOURCE.txt"})
         QVERIFY2(added.contains(kOwn + "/" + name), qPrintable(QString(name) + " missing; added: " + added.join(", ")));
     QCOMPARE(added.contains(kOwn + "/setup.log"), !hasPaint);
-    if (!hasPaint)
-        QVERIFY(QString::fromUtf16(
-            reinterpret_cast<const char16_t*>(bytesOf(at.onLinux(folder) + '/' + kOwn + "/setup.log").constData()))
-                    .contains("does not hold the paint program"));
+    if (!hasPaint) {
+        const QByteArray log = bytesOf(at.onLinux(folder) + '/' + kOwn + "/setup.log"); // UTF-16
+        const QString said = QString::fromUtf16(reinterpret_cast<const char16_t*>(log.constData()), log.size() / 2);
+        QVERIFY2(said.contains("does not hold the paint program"), qPrintable(said));
+    }
 
     const std::optional<Shortcut> shortcut = readShortcut(at.onLinux(kStartMenu));
     QVERIFY2(shortcut, "no Start menu shortcut");
