@@ -38,10 +38,20 @@ double scale()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double resolution = screen ? screen->logicalDotsPerInchY() / 96.0 : 1.0;
     const QFont font = QApplication::font();
+    // Every control of a window asks, and measuring shapes two fonts' letters: the scale is
+    // measured again only when the font asked for or the resolution is another.
+    static struct {
+        QFont font;
+        double resolution = 0;
+        double scale = 0;
+    } last;
+    if (last.scale > 0 && last.resolution == resolution && last.font == font)
+        return last.scale;
     const double drawnForLine = designLineHeight();
     const double byLine = QFontMetricsF(font).height() / drawnForLine;
     const double byLetter = averageLetterWidth(font) / (drawnForLine * kDesignLetterPerLine);
-    return std::max(1.0, resolution * std::max(byLine, byLetter));
+    last = {font, resolution, std::max(1.0, resolution * std::max(byLine, byLetter))};
+    return last.scale;
 }
 
 int toPixels(int twips) { return static_cast<int>(std::lround(twips * scale() / kPerPixel)); }
