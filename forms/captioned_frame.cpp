@@ -1,10 +1,13 @@
 #include "captioned_frame.h"
 
+#include <QChildEvent>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
+
+#include <cmath>
 
 namespace {
 
@@ -37,6 +40,27 @@ qreal styleFrameTop(const QStyleOptionFrame& frame, const QWidget* widget)
     return 0;
 }
 
+// How deep the style draws a group-box frame's side lines, in the widget's pixels: the columns of
+// its right side, found as for the top line.
+int styleLineDepth(const QStyleOptionFrame& frame, const QWidget* widget)
+{
+    QStyleOptionFrame probe = frame;
+    probe.rect = QRect(0, 0, 48, 48);
+    const qreal ratio = widget->devicePixelRatioF();
+    QImage picture((QSizeF(probe.rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        widget->style()->drawPrimitive(QStyle::PE_FrameGroupBox, &probe, &painter, widget);
+    }
+    const int middle = picture.height() / 2;
+    int inner = picture.width();
+    for (int x = picture.width() - 1; x >= picture.width() / 2 && qAlpha(picture.pixel(x, middle)) > 0; --x)
+        inner = x;
+    return int(std::ceil((picture.width() - inner) / ratio));
+}
+
 } // namespace
 
 QRect CaptionedFrame::captionRect() const
@@ -53,12 +77,7 @@ void CaptionedFrame::paintEvent(QPaintEvent*)
     // The style's group-box frame, as its own group box draws it, with the top line half a caption
     // down, through the caption: the style's whole group box would put the line below it.
     const QRect caption = captionRect();
-    QStyleOptionFrame frame;
-    frame.QStyleOption::operator=(box);
-    frame.features = box.features;
-    frame.lineWidth = box.lineWidth;
-    frame.midLineWidth = box.midLineWidth;
-    frame.rect = rect();
+    QStyleOptionFrame frame = frameOption();
     frame.rect.setTop(qRound(caption.height() / 2 - styleFrameTop(frame, this)));
     painter.drawPrimitive(QStyle::PE_FrameGroupBox, frame);
 
@@ -68,4 +87,49 @@ void CaptionedFrame::paintEvent(QPaintEvent*)
         painter.setPen(box.textColor);
     painter.drawItemText(caption, Qt::AlignCenter, palette(), isEnabled(), title(),
         box.textColor.isValid() ? QPalette::NoRole : QPalette::WindowText);
+}
+
+bool CaptionedFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::ChildAdded)
+        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+    if (event->type() == QEvent::Resize || event->type() == QEvent::StyleChange) {
+        for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            keepLineClear(control);
+    }
+    return QGroupBox::event(event);
+}
+
+bool CaptionedFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched->isWidgetType()
+        && watched->parent() == this)
+        keepLineClear(static_cast<QWidget*>(watched));
+    return QGroupBox::eventFilter(watched, event);
+}
+
+QStyleOptionFrame CaptionedFrame::frameOption() const
+{
+    QStyleOptionGroupBox box;
+    initStyleOption(&box);
+    QStyleOptionFrame frame;
+    frame.QStyleOption::operator=(box);
+    frame.features = box.features;
+    frame.lineWidth = box.lineWidth;
+    frame.midLineWidth = box.midLineWidth;
+    frame.rect = rect();
+    return frame;
+}
+
+void CaptionedFrame::keepLineClear(QWidget* control)
+{
+    const int depth = styleLineDepth(frameOption(), this);
+    const QRect inside = rect().adjusted(depth, 0, -depth, -depth);
+    const QRect place = control->geometry();
+    if (inside.contains(place)) {
+        if (!control->mask().isEmpty())
+            control->clearMask();
+        return;
+    }
+    control->setMask(QRegion(inside.intersected(place).translated(-place.topLeft())));
 }

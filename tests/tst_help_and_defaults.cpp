@@ -201,8 +201,16 @@ void TestHelpAndDefaults::defaultsLayout()
     QVERIFY(fresh.minimumSize() != fresh.maximumSize());
     QVERIFY(fresh.findChild<QLabel*>("Label1")->autoFillBackground());
     QVERIFY(fresh.findChild<QLabel*>("Label2")->autoFillBackground());
-    // Label2 reaches past the frame's right edge and is cut off there.
-    QVERIFY(fresh.findChild<QLabel*>("Label2")->geometry().right() >= fresh.findChild<QGroupBox*>("Frame1")->width());
+    // Label2 reaches past the frame's right edge and is cut off there, inside the frame's line,
+    // which runs whole past it: beside the label as it runs lower down, where nothing is near.
+    QLabel* label2 = fresh.findChild<QLabel*>("Label2");
+    QGroupBox* frame = fresh.findChild<QGroupBox*>("Frame1");
+    QVERIFY(label2->geometry().right() >= frame->width());
+    fresh.show();
+    const QImage drawn = frame->grab().toImage();
+    for (int x = drawn.width() - 4; x < drawn.width(); ++x)
+        QVERIFY2(drawn.pixel(x, label2->geometry().center().y()) == drawn.pixel(x, drawn.height() * 3 / 4),
+            qPrintable(QString("column %1 of the frame's right side").arg(x)));
     QVERIFY(!textBox(&fresh)->isReadOnly());
     QCOMPARE(textBox(&fresh)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
