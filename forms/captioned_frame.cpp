@@ -41,7 +41,7 @@ qreal styleFrameTop(const QStyleOptionFrame& frame, const QWidget* widget)
 }
 
 // How deep the style draws a group-box frame's side lines, in the widget's pixels: the columns of
-// its right side, found as for the top line.
+// its right side that differ from its inside (which a style may fill), found as for the top line.
 int styleLineDepth(const QStyleOptionFrame& frame, const QWidget* widget)
 {
     QStyleOptionFrame probe = frame;
@@ -55,8 +55,9 @@ int styleLineDepth(const QStyleOptionFrame& frame, const QWidget* widget)
         widget->style()->drawPrimitive(QStyle::PE_FrameGroupBox, &probe, &painter, widget);
     }
     const int middle = picture.height() / 2;
+    const QRgb inside = picture.pixel(picture.width() / 2, middle);
     int inner = picture.width();
-    for (int x = picture.width() - 1; x >= picture.width() / 2 && qAlpha(picture.pixel(x, middle)) > 0; --x)
+    for (int x = picture.width() - 1; x > picture.width() / 2 && picture.pixel(x, middle) != inside; --x)
         inner = x;
     return int(std::ceil((picture.width() - inner) / ratio));
 }

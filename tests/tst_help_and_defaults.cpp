@@ -208,9 +208,13 @@ void TestHelpAndDefaults::defaultsLayout()
     QVERIFY(label2->geometry().right() >= frame->width());
     fresh.show();
     const QImage drawn = frame->grab().toImage();
-    for (int x = drawn.width() - 4; x < drawn.width(); ++x)
-        QVERIFY2(drawn.pixel(x, label2->geometry().center().y()) == drawn.pixel(x, drawn.height() * 3 / 4),
-            qPrintable(QString("column %1 of the frame's right side").arg(x)));
+    const int lower = drawn.height() * 3 / 4;
+    const QRgb inside = drawn.pixel(drawn.width() / 2, lower);
+    int columns = 0;
+    for (int x = drawn.width() - 1; x > drawn.width() / 2 && drawn.pixel(x, lower) != inside; --x, ++columns)
+        QVERIFY2(drawn.pixel(x, label2->geometry().center().y()) == drawn.pixel(x, lower),
+            qPrintable(QString("column %1 of the frame's right line").arg(x)));
+    QVERIFY(columns > 0);
     QVERIFY(!textBox(&fresh)->isReadOnly());
     QCOMPARE(textBox(&fresh)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
