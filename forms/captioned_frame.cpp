@@ -18,48 +18,46 @@ QSize captionSize(const QFontMetrics& metrics, const QString& title)
     return QSize(text.width(), std::max(text.height(), metrics.height()));
 }
 
-// How far below its rectangle's top the style draws a group-box frame's top line: Breeze draws it
-// at the top, Fusion a caption's height lower. Found by drawing the frame once on a transparent
-// picture at the widget's pixel ratio, as it is drawn on screen.
-qreal styleFrameTop(const QStyleOptionFrame& frame, const QWidget* widget)
+// The style's group-box frame drawn once, at this size, on a transparent picture at the widget's
+// pixel ratio, as it is drawn on screen.
+QImage drawnFrame(const QStyleOptionFrame& frame, QSize size, const QWidget* widget)
 {
     QStyleOptionFrame probe = frame;
-    probe.rect = QRect(0, 0, 48, frame.rect.height());
+    probe.rect = QRect(QPoint(0, 0), size);
     const qreal ratio = widget->devicePixelRatioF();
-    QImage picture((QSizeF(probe.rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage picture((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
         widget->style()->drawPrimitive(QStyle::PE_FrameGroupBox, &probe, &painter, widget);
     }
+    return picture;
+}
+
+// How far below its rectangle's top the style draws a group-box frame's top line: Breeze draws it
+// at the top, Fusion a caption's height lower.
+qreal styleFrameTop(const QStyleOptionFrame& frame, const QWidget* widget)
+{
+    const QImage picture = drawnFrame(frame, QSize(48, frame.rect.height()), widget);
     const int middle = picture.width() / 2;
     for (int y = 0; y < picture.height(); ++y)
         if (qAlpha(picture.pixel(middle, y)) > 0)
-            return y / ratio;
+            return y / picture.devicePixelRatio();
     return 0;
 }
 
 // How deep the style draws a group-box frame's side lines, in the widget's pixels: the columns of
-// its right side that differ from its inside (which a style may fill), found as for the top line.
+// its right side that differ from its inside (which a style may fill).
 int styleLineDepth(const QStyleOptionFrame& frame, const QWidget* widget)
 {
-    QStyleOptionFrame probe = frame;
-    probe.rect = QRect(0, 0, 48, 48);
-    const qreal ratio = widget->devicePixelRatioF();
-    QImage picture((QSizeF(probe.rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        widget->style()->drawPrimitive(QStyle::PE_FrameGroupBox, &probe, &painter, widget);
-    }
+    const QImage picture = drawnFrame(frame, QSize(48, 48), widget);
     const int middle = picture.height() / 2;
     const QRgb inside = picture.pixel(picture.width() / 2, middle);
     int inner = picture.width();
     for (int x = picture.width() - 1; x > picture.width() / 2 && picture.pixel(x, middle) != inside; --x)
         inner = x;
-    return int(std::ceil((picture.width() - inner) / ratio));
+    return int(std::ceil((picture.width() - inner) / picture.devicePixelRatio()));
 }
 
 } // namespace
