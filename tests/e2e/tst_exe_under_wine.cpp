@@ -602,22 +602,12 @@ void TestExeUnderWine::versionResourceNamesTheProgram()
     QFile file(QStringLiteral(WINDOWS_EXECUTABLE));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray exe = file.readAll();
-    const auto utf16 = [](const QString& text) {
-        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) + QByteArray(2, '\0');
-    };
     const QPair<QString, QString> values[] = {{"CompanyName", "Marrowby Animation"},
         {"FileDescription", "Quillmoor Assistant"}, {"FileVersion", QUILLMOOR_VERSION},
         {"LegalCopyright", "Copyright (c) 2026 Marrowby Animation"}, {"OriginalFilename", "quillmoor-assistant.exe"},
         {"ProductName", "Quillmoor Assistant"}, {"ProductVersion", QUILLMOOR_VERSION}};
-    for (const auto& [key, value] : values) {
-        // A String entry: its key, padding to a 32-bit boundary, then its value.
-        const qsizetype at = exe.indexOf(utf16(key));
-        QVERIFY2(at >= 0, qPrintable(key));
-        qsizetype valueAt = at + utf16(key).size();
-        while (valueAt % 4 && exe[valueAt] == '\0')
-            ++valueAt;
-        QVERIFY2(exe.mid(valueAt, utf16(value).size()) == utf16(value), qPrintable(key));
-    }
+    for (const auto& [key, value] : values)
+        QCOMPARE(wine::versionValue(exe, key), value);
 }
 
 // The video page is handed to the shell: under Wine, winebrowser hands it to xdg-open.

@@ -243,6 +243,7 @@ private slots:
     void upgradeKeepsTheFolderItChose();
     void uninstallsAfterTheAssistantWasDeletedByHand();
     void pagesOnScreenByKeys();
+    void setupNamesItsVersionAndBearsTheIcon();
 
 private:
     // Setup's files in the folder, its shortcut, its entry in Apps and Features and Wine's menu
@@ -552,6 +553,32 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
     QVERIFY(!QFileInfo::exists(at.onLinux(R"(C:\Program Files\Quillmoor)")));
     QVERIFY(!registryKey(at.prefix(), kUninstallKey));
     QVERIFY(!QFile::exists(at.onLinux(kStartMenu)));
+}
+
+// Setup's own version resource gives the project's one version, as the .exe's does, and Setup
+// shows the assistant's icon; the earlier Setup, made for the upgrade, gives its own.
+void TestSetupUnderWine::setupNamesItsVersionAndBearsTheIcon()
+{
+    const QByteArray setup = bytesOf(QStringLiteral(WINDOWS_SETUP));
+    const QPair<QString, QString> values[] = {{"ProductName", "Quillmoor Assistant"},
+        {"CompanyName", "Marrowby Animation"}, {"FileDescription", "Quillmoor Assistant Setup"},
+        {"LegalCopyright", "Copyright (c) 2026 Marrowby Animation"}, {"FileVersion", QUILLMOOR_VERSION},
+        {"ProductVersion", QUILLMOOR_VERSION},
+        {"OriginalFilename", QStringLiteral("quillmoor-assistant-%1-setup.exe").arg(QUILLMOOR_VERSION)}};
+    for (const auto& [key, value] : values)
+        QCOMPARE(wine::versionValue(setup, key), value);
+    QCOMPARE(wine::versionValue(bytesOf(QStringLiteral(WINDOWS_SETUP_EARLIER)), "ProductVersion"),
+        QString(WINDOWS_SETUP_EARLIER_VERSION));
+    // Setup's icon is the assistant's: every picture of the assistant's .ico is in Setup as it is.
+    const QByteArray icon = bytesOf(QStringLiteral(ICON_FILE));
+    const int pictures = icon.size() >= 6 ? qFromLittleEndian<quint16>(icon.constData() + 4) : 0;
+    QCOMPARE(pictures, 7);
+    for (int i = 0; i < pictures; ++i) {
+        const char* entry = icon.constData() + 6 + 16 * i; // ICONDIRENTRY
+        const QByteArray picture
+            = icon.mid(qFromLittleEndian<quint32>(entry + 12), qFromLittleEndian<quint32>(entry + 8));
+        QVERIFY2(!picture.isEmpty() && setup.contains(picture), qPrintable(QString("picture %1 of the icon").arg(i)));
+    }
 }
 
 QTEST_MAIN(TestSetupUnderWine)

@@ -60,6 +60,28 @@ void end(const QString& prefix)
 
 QString fromLinux(const QString& path) { return "Z:" + QString(path).replace('/', '\\'); }
 
+QString versionValue(const QByteArray& program, const QString& key)
+{
+    // A String entry: its key in UTF-16 with its terminator, padding to a 32-bit boundary, then its
+    // value, also ended by a terminator.
+    const QByteArray name
+        = QByteArray(reinterpret_cast<const char*>(key.utf16()), key.size() * 2) + QByteArray(2, '\0');
+    const qsizetype at = program.indexOf(name);
+    if (at < 0)
+        return {};
+    qsizetype valueAt = at + name.size();
+    while (valueAt % 4 && valueAt < program.size() && program[valueAt] == '\0')
+        ++valueAt;
+    QString value;
+    for (qsizetype i = valueAt; i + 1 < program.size(); i += 2) {
+        const char16_t unit = char16_t(uchar(program[i]) | uchar(program[i + 1]) << 8);
+        if (!unit)
+            break;
+        value += QChar(unit);
+    }
+    return value;
+}
+
 } // namespace wine
 
 namespace assistant {

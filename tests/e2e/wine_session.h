@@ -32,6 +32,10 @@ void end(const QString& prefix);
 // A Linux path as Windows names it under Wine: Z: is the root of the Linux file system.
 QString fromLinux(const QString& path);
 
+// A value of a Windows program's version resource, which Explorer's Details show ("ProductVersion"),
+// read from the program's bytes; empty when it has none of that name.
+QString versionValue(const QByteArray& program, const QString& key);
+
 } // namespace wine
 
 namespace assistant {
