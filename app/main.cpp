@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    std::vector<char*> arguments = platform::withDesktopTitleBars(argc, argv);
+    std::vector<char*> arguments = platform::applicationArguments(argc, argv);
     int argumentCount = static_cast<int>(arguments.size()) - 1;
     auto application = std::make_unique<QApplication>(argumentCount, arguments.data());
     setUpApplication();

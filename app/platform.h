@@ -29,14 +29,17 @@ bool chosenByUser(int argc, char* argv[]);
 // GNOME's Mutter; nothing where no compositor answers.
 std::optional<bool> compositorDrawsTitleBars();
 
-// The arguments for the application object. Where Qt would open the windows on a Wayland
+// The arguments for the application object, with what this system needs of Qt's platform.
+// On Windows, Qt finds fonts through GDI, as Qt did before 6.8, not through DirectWrite, which
+// Qt 6.8 takes by default and which under Wine makes Tahoma's line 15 % taller, and every window
+// with it. On Linux, where Qt would open the windows on a Wayland
 // compositor that draws no title bars, Qt 6.4 draws a generic bar of its own, unlike any other
 // program of the desktop: it cuts long titles short and offers a maximise box that the fixed
 // windows do not have. There, where an X server of the desktop (XWayland) is at hand, the windows
 // go to it, and the desktop frames them as its own. A user's own choice of platform always stands.
 // (Qt 6.7 and later bring a decoration in the style of GNOME's own; with those this fallback is
 // needed no more.)
-std::vector<char*> withDesktopTitleBars(int argc, char* argv[]);
+std::vector<char*> applicationArguments(int argc, char* argv[]);
 
 // Why none of the chosen platforms can show a window, as one line that says what to set; nothing
 // when one can. Only X11 and Wayland are tried out; any other platform Qt is left to judge.

@@ -190,7 +190,7 @@ std::optional<bool> compositorDrawsTitleBars()
     return look.drawsTitleBars;
 }
 
-std::vector<char*> withDesktopTitleBars(int argc, char* argv[])
+std::vector<char*> applicationArguments(int argc, char* argv[])
 {
     std::vector<char*> arguments(argv, argv + argc);
     const Choice choice = qtChoice(argc, argv);

@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+
 // On Windows there is one window system, always at hand: nothing to choose, nothing to check, and
 // the desktop frames every window itself.
 namespace platform {
@@ -16,9 +19,20 @@ bool chosenByUser(int, char*[]) { return false; }
 
 std::optional<bool> compositorDrawsTitleBars() { return true; }
 
-std::vector<char*> withDesktopTitleBars(int argc, char* argv[])
+std::vector<char*> applicationArguments(int argc, char* argv[])
 {
     std::vector<char*> arguments(argv, argv + argc);
+    // Qt 6.8's "fontengine=gdi" is the font database of the Qt versions before it (GDI's, which
+    // takes DirectWrite's engine only for a scaled screen), Qt 6.4's own. A user's own platform
+    // always stands.
+    static char platformArgument[] = "-platform";
+    static char gdi[] = "windows:fontengine=gdi";
+    const bool chosen = std::any_of(argv, argv + argc, [](const char* a) { return std::strcmp(a, "-platform") == 0; })
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && !chosen) {
+        arguments.push_back(platformArgument);
+        arguments.push_back(gdi);
+    }
     arguments.push_back(nullptr);
     return arguments;
 }

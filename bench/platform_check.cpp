@@ -48,7 +48,7 @@ int main(int, char* argv[])
     std::size_t words = 0;
     const double look = microseconds([&] {
         reachable = !platform::whyNoDisplay(platform::qtChoice(1, arguments));
-        words = platform::withDesktopTitleBars(1, arguments).size();
+        words = platform::applicationArguments(1, arguments).size();
     });
     const char* offered = "x11";
     if (wayland)

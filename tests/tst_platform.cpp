@@ -186,7 +186,7 @@ void TestPlatform::usersChoiceIsLeftAlone()
     QFETCH(QStringList, arguments);
     Environment set(environment);
     Arguments argv(arguments);
-    const std::vector<char*> chosen = platform::withDesktopTitleBars(argv.count(), argv.data());
+    const std::vector<char*> chosen = platform::applicationArguments(argv.count(), argv.data());
     QCOMPARE(int(chosen.size()), argv.count() + 1);
     for (int i = 0; i < argv.count(); ++i)
         QCOMPARE(chosen[i], argv.data()[i]);
