@@ -92,6 +92,8 @@ bool CaptionedFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::ChildAdded)
         static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+    if (event->type() == QEvent::StyleChange)
+        lineDepth_ = -1;
     if (event->type() == QEvent::Resize || event->type() == QEvent::StyleChange) {
         for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             keepLineClear(control);
@@ -122,7 +124,12 @@ QStyleOptionFrame CaptionedFrame::frameOption() const
 
 void CaptionedFrame::keepLineClear(QWidget* control)
 {
-    const int depth = styleLineDepth(frameOption(), this);
+    // The line's depth is the style's at the widget's pixel ratio: found again once either changes.
+    if (lineDepth_ < 0 || lineDepthRatio_ != devicePixelRatioF()) {
+        lineDepth_ = styleLineDepth(frameOption(), this);
+        lineDepthRatio_ = devicePixelRatioF();
+    }
+    const int depth = lineDepth_;
     const QRect inside = rect().adjusted(depth, 0, -depth, -depth);
     const QRect place = control->geometry();
     if (inside.contains(place)) {

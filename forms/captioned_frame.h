@@ -27,4 +27,9 @@ private:
     QStyleOptionFrame frameOption() const;
     // Masks a control that reaches onto the left, right or bottom line to the part inside it.
     void keepLineClear(QWidget* control);
+
+    // The depth of the style's side lines, in the widget's pixels, and the pixel ratio it was
+    // found at; -1 until found.
+    int lineDepth_ = -1;
+    qreal lineDepthRatio_ = 0;
 };
