@@ -86,10 +86,13 @@ bool Session::waitForFile(const QString& file, int timeoutMs) const
     return waitUntil([&] { return QFileInfo::exists(file); }, timeoutMs);
 }
 
-QByteArray Session::log() const
+QByteArray Session::log(LogPart part) const
 {
     QFile file(path("desktop.log"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().right(6000) : QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray written = file.readAll();
+    return part == Whole ? written : written.right(6000);
 }
 
 bool Session::findXWayland(qint64 desktopPid, Authority expected)
@@ -210,10 +213,18 @@ Gnome::Gnome()
         notReady("no screen cast linked, or the remote desktop session did not start");
         return;
     }
-    // The first key after the start is lost: one that does nothing. Then Escape leaves the
-    // overview the shell opens with: once the shell says the overview is open, Escape is pressed
-    // until it says it is closed, however late the overview came or however many keys were lost.
+    // The first key after the start is lost: one that does nothing.
     keys({"Shift_L"});
+    // Until its start-up is complete, at the end of its animation into the overview, the shell
+    // runs no key binding (Alt+F4 among them), though keys reach the windows; and a key that
+    // leaves the overview while that animation runs can keep the start-up from ever completing.
+    // The shell logs the moment it completes.
+    if (!waitUntil([&] { return log(Whole).contains("GNOME Shell started at"); }, kComeUpMs)) {
+        notReady("the shell's start-up did not complete");
+        return;
+    }
+    // Then Escape leaves the overview the shell opens with: once the shell says the overview is
+    // open, Escape is pressed until it says it is closed, however many keys were lost.
     QDBusInterface shellProperties("org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", *bus_);
     const auto overview = [&]() -> std::optional<bool> {
         const QDBusReply<QDBusVariant> reply

@@ -35,8 +35,9 @@ public:
     // Presses and releases the keys in turn; a key with modifiers as "alt+F4".
     virtual void keys(const QStringList& names) = 0;
     virtual QImage screenshot() = 0;
-    // What the desktop wrote, for a failing test to show.
-    QByteArray log() const;
+    // What the desktop wrote: its end, for a failing test to show, or all of it.
+    enum LogPart { End, Whole };
+    QByteArray log(LogPart part = End) const;
 
 protected:
     // Starts a process that ends with the session, writing into the log.
