@@ -3,9 +3,11 @@
 #include "forms/window_kinds.h"
 #include "windows/about/about.h"
 #include "windows/colour_helper/read_out.h"
+#include "windows/pictures.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 void setUpApplication()
 {
@@ -16,5 +18,5 @@ void setUpApplication()
     setUpWindowKinds();
     ReadOut::setUpScreenReaders();
     About::setUpTitleFont();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(pictures::icon())));
 }

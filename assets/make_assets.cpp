@@ -11,6 +11,10 @@
 //              read them)
 //   title.png  212 x 114, 24-bit: "QUILL" over "MOOR" in large blocky letters, each in a flat
 //              bright colour, on white
+//   pictures.cpp
+//              the window icon (icon.png's 32 x 32) and the title picture as the raw pixels the
+//              program draws them from (a 32-bit word a pixel, premultiplied ARGB for the icon,
+//              RGB for the opaque title), compiled into it, so that its start decodes no image file
 // Usage: make_assets <output folder>
 #include <QBuffer>
 #include <QColor>
@@ -148,6 +152,36 @@ bool saveIcon(const QString& path, const QList<QImage>& images)
     return file.open(QIODevice::WriteOnly) && file.write(icon) == icon.size();
 }
 
+// The C++ source of one picture: its pixels as 32-bit words, and a function that shows them as a
+// read-only image without copying them.
+QByteArray pictureSource(const char* name, const QImage& picture)
+{
+    // An opaque picture is drawn without blending, and shown without a look for transparent pixels.
+    const bool opaque = !picture.hasAlphaChannel();
+    const QImage pixels = picture.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    QByteArray source = "namespace {\nconst quint32 " + QByteArray(name) + "Pixels[] = {";
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            source += ((y * pixels.width() + x) % 8 == 0 ? "\n    " : " ")
+                + QByteArray::number(line[x], 16).rightJustified(8, '0').prepend("0x") + "u,";
+    }
+    source += "\n};\n} // namespace\n\nQImage pictures::" + QByteArray(name)
+        + "()\n{\n    return QImage(reinterpret_cast<const uchar*>(" + name + "Pixels), "
+        + QByteArray::number(pixels.width()) + ", " + QByteArray::number(pixels.height()) + ", "
+        + QByteArray::number(pixels.width() * 4)
+        + ", QImage::" + (opaque ? "Format_RGB32" : "Format_ARGB32_Premultiplied") + ");\n}\n";
+    return source;
+}
+
+bool savePictures(const QString& path, const QImage& icon, const QImage& title)
+{
+    const QByteArray source = "// Written by assets/make_assets.cpp.\n#include \"windows/pictures.h\"\n\n"
+        + pictureSource("icon", icon) + "\n" + pictureSource("title", title);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(source) == source.size();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -163,7 +197,8 @@ int main(int argc, char* argv[])
         || !saveIcon(folder + QStringLiteral("/icon.ico"),
             {drawBrush(16), drawBrush(24), toIndexedWithMask(drawBrush(32)).convertToFormat(QImage::Format_ARGB32),
                 drawBrush(48), drawBrush(64), drawBrush(128), drawBrush(256)})
-        || !drawTitle().save(folder + QStringLiteral("/title.png"), "PNG")) {
+        || !drawTitle().save(folder + QStringLiteral("/title.png"), "PNG")
+        || !savePictures(folder + QStringLiteral("/pictures.cpp"), toIndexedWithMask(drawBrush(32)), drawTitle())) {
         std::fprintf(stderr, "make_assets: cannot write into %s\n", argv[1]);
         return 1;
     }

@@ -62,6 +62,7 @@ private slots:
     void frame();
     void captionsWrapInsideTheirButtons();
     void titlePictureAtItsOwnSize();
+    void picturesAreThePixelsOfTheirFiles();
     void windowsIconHoldsEverySizeAsked();
     void helpMenu();
     void controlsHaveAccessibleNames();
@@ -161,10 +162,25 @@ void TestMainMenu::titlePictureAtItsOwnSize()
 {
     auto* picture = menu_->findChild<QLabel*>("Image1");
     QCOMPARE(picture->pixmap().size(), QSize(212, 114));
-    QCOMPARE(picture->pixmap().depth(), 32); // loaded from a 24-bit picture
+    QCOMPARE(picture->pixmap().depth(), 32);
     QVERIFY(!picture->hasScaledContents());
     const QImage image = picture->pixmap().toImage();
     QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+}
+
+// The pictures compiled into the program as pixels are those of the files drawn with them: the
+// title picture shown, and the window icon.
+void TestMainMenu::picturesAreThePixelsOfTheirFiles()
+{
+    const QImage title(QStringLiteral(TITLE_PICTURE));
+    QCOMPARE(title.size(), QSize(212, 114));
+    const QImage shown = menu_->findChild<QLabel*>("Image1")->pixmap().toImage();
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), title.convertToFormat(QImage::Format_RGB32));
+    const QImage icon(QStringLiteral(ICON_PICTURE));
+    QCOMPARE(icon.size(), QSize(32, 32));
+    const QImage windowIcon = QApplication::windowIcon().pixmap(32).toImage();
+    QCOMPARE(windowIcon.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        icon.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // The Windows executable's icon holds the sizes Explorer, the task bar and the Start menu ask for,

@@ -1,13 +1,14 @@
 #include "title_picture.h"
 
 #include "forms/twips.h"
+#include "windows/pictures.h"
 
 #include <QEvent>
 #include <QPixmap>
 
 TitlePicture::TitlePicture(QWidget* parent)
     : QLabel(parent)
-    , source_(QStringLiteral(":/assets/title.png"))
+    , source_(pictures::title())
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
