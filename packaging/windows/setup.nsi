@@ -227,7 +227,19 @@ FunctionEnd
 ; Exactly what Setup put there, whether or not the user has taken some of it away already.
 Section "Uninstall"
     Delete "$INSTDIR\${ASSISTANT}"
-    RMDir /r "$INSTDIR\${OWN}"
+    ; This is a copy of the uninstaller, started by the one in the subfolder, which ends a moment
+    ; later: until it has, its file cannot be deleted, and the subfolder is taken away once it can
+    ; (tried for a minute at most).
+    StrCpy $1 0
+    ${Do}
+        RMDir /r "$INSTDIR\${OWN}"
+        ${IfNot} ${FileExists} "$INSTDIR\${OWN}\*.*"
+        ${OrIf} $1 >= 600
+            ${Break}
+        ${EndIf}
+        IntOp $1 $1 + 1
+        Sleep 100
+    ${Loop}
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "DesktopShortcut"
     ${If} $0 == 1
