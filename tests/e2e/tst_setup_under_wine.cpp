@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -534,7 +535,13 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
     QVERIFY2(boxCame(), "no warning for a folder without the paint program");
     keep("warning");
     x11::key({"Return"}); // No, the default: the same page again
-    QVERIFY2(waitUntil([&] { return boxes() == 0 && shot() == directory; }, 20000),
+    // The page's lines of disk space, bottom left, say the free space, which other programs
+    // change meanwhile: they are left out of the comparison.
+    const auto withoutDiskSpace = [](QImage page) {
+        QPainter(&page).fillRect(0, page.height() * 69 / 100, page.width() / 2, page.height() * 13 / 100, Qt::black);
+        return page;
+    };
+    QVERIFY2(waitUntil([&] { return boxes() == 0 && withoutDiskSpace(shot()) == withoutDiskSpace(directory); }, 20000),
         "the directory page did not come back as it was");
     QVERIFY(!QFile::exists(at.onLinux(R"(C:\Program Files\Quillmoor\)") + kAssistant));
     x11::activate(wizard);
