@@ -23,6 +23,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -120,6 +121,19 @@ long peakKilobytes(pid_t pid)
     return -1;
 }
 
+volatile pid_t started_program = 0;
+
+// A reply the X server never sends (a client of it hung holding a grab) would leave the benchmark
+// waiting for ever: past the bound the run ends as a failure, and takes its program with it.
+void giveUp(int)
+{
+    static const char message[] = "first_frame: no answer from the X server within 60 s\n";
+    if (started_program > 0)
+        kill(started_program, SIGKILL);
+    (void)!write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(1);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -138,6 +152,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     const std::string wanted = argv[first];
+    std::signal(SIGALRM, giveUp);
+    alarm(60);
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "first_frame: no X server\n");
@@ -156,6 +172,7 @@ int main(int argc, char* argv[])
         std::perror("first_frame: posix_spawn");
         return 1;
     }
+    started_program = pid;
     const auto deadline = started + std::chrono::seconds(30);
     xcb_window_t window = waitForDrawnWindow(c, wanted, netWmName, utf8, deadline);
     if (window && !then.empty()) {
