@@ -71,6 +71,9 @@ struct DebianWine {
         : with32(has32)
         , with64(has64)
     {
+        // Without its folder (a full disk) the layout would be written over the machine's own Wine.
+        if (!root.isValid())
+            qFatal("no folder for a Wine layout: %s", qPrintable(root.errorString()));
         const QString r = root.path();
         writeFile(r + "/usr/bin/wine-stable", "#!/bin/sh -e\n", true);
         QFile::link("wine-stable", r + "/usr/bin/wine");
