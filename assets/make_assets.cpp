@@ -191,14 +191,17 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    if (!toIndexedWithMask(drawBrush(32)).save(folder + QStringLiteral("/icon.png"), "PNG")
+    // The window icon and the title picture, each drawn once for every file that holds it.
+    const QImage icon = toIndexedWithMask(drawBrush(32));
+    const QImage title = drawTitle();
+    if (!icon.save(folder + QStringLiteral("/icon.png"), "PNG")
         || !drawBrush(64).save(folder + QStringLiteral("/icon-64.png"), "PNG")
         || !drawBrush(128).save(folder + QStringLiteral("/icon-128.png"), "PNG")
         || !saveIcon(folder + QStringLiteral("/icon.ico"),
-            {drawBrush(16), drawBrush(24), toIndexedWithMask(drawBrush(32)).convertToFormat(QImage::Format_ARGB32),
-                drawBrush(48), drawBrush(64), drawBrush(128), drawBrush(256)})
-        || !drawTitle().save(folder + QStringLiteral("/title.png"), "PNG")
-        || !savePictures(folder + QStringLiteral("/pictures.cpp"), toIndexedWithMask(drawBrush(32)), drawTitle())) {
+            {drawBrush(16), drawBrush(24), icon.convertToFormat(QImage::Format_ARGB32), drawBrush(48), drawBrush(64),
+                drawBrush(128), drawBrush(256)})
+        || !title.save(folder + QStringLiteral("/title.png"), "PNG")
+        || !savePictures(folder + QStringLiteral("/pictures.cpp"), icon, title)) {
         std::fprintf(stderr, "make_assets: cannot write into %s\n", argv[1]);
         return 1;
     }
