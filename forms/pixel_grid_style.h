@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+class QStyleOptionFrame;
+
 // The desktop's own style, with two changes: the lines of a frame or a group box land on whole
 // device pixels, and the menu bar takes the keyboard on every style.
 //
@@ -15,7 +17,10 @@
 // side or another, depending on where each box falls. At every scale but 1 this style draws a
 // frame in device pixels, on the outermost pixels of the control as Qt scales it, so every side
 // stays. Qt's Windows styles are left to draw their frames themselves: the system's theme draws
-// them in the screen's own pixels.
+// them in the screen's own pixels. Only where Qt's rounding of a text box for the theme and its
+// rounding of the box's clip disagree is the box handed over a fraction of a pixel moved, so that
+// no side falls outside; and a scroll bar's pixels that none of its parts covers get the window's
+// colour.
 //
 // The style's lines are one device pixel wide at every scale. At 200 % the frame is drawn as wide
 // as one logical pixel, two device pixels, as everything else is: a compositor that shows a 200 %
@@ -25,6 +30,16 @@
 // Alt alone puts the keyboard into the menu bar in every style (Breeze leaves that to KDE's own
 // menu handling, which the assistant does not have), and the menu title that has the keyboard is
 // drawn as active, as an open one is: Fusion shows nothing until a menu opens.
+// Where to hand the system's theme a box along one axis, so that Qt's rounding of it to device
+// pixels covers exactly LENGTH device pixels from START at this scale: a shift of under half a
+// device pixel, and a length in logical pixels. Where no logical length rounds to exactly that many
+// (at 175 %, some lengths), the longest that stays inside.
+struct ThemeSpan {
+    qreal shift;
+    int logical;
+};
+ThemeSpan themeSpan(int start, int length, qreal scale);
+
 class PixelGridStyle : public QProxyStyle {
 public:
     // Wraps the style of this name, the one the application runs with.
@@ -34,9 +49,14 @@ public:
         const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
         QStyleHintReturn* returnData = nullptr) const override;
 
 private:
+    void drawThemeFrame(
+        PrimitiveElement element, const QStyleOptionFrame& frame, QPainter* painter, const QWidget* widget) const;
+
     bool themeDrawsFrames_;
 };

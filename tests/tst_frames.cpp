@@ -3,6 +3,7 @@
 // are looked for in the windows as Qt draws them in device pixels, at the outermost pixels of each
 // control, where a child's rounding or the style's pen can take a side away.
 #include "forms/captioned_frame.h"
+#include "forms/pixel_grid_style.h"
 #include "support/assistant_fixture.h"
 #include "support/contrast.h"
 #include "windows/about/about.h"
@@ -72,6 +73,8 @@ private slots:
     void cleanup() { QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9)); }
     void everySideHasItsLine_data();
     void everySideHasItsLine();
+    void themeIsHandedTheClippedPixels_data();
+    void themeIsHandedTheClippedPixels();
 };
 
 void TestFrames::everySideHasItsLine_data()
@@ -122,6 +125,39 @@ void TestFrames::everySideHasItsLine()
             QVERIFY2(missing.isEmpty(), qPrintable(where + ": no line on the " + missing.join(", ")));
         }
     }
+}
+
+void TestFrames::themeIsHandedTheClippedPixels_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("shortBy"); // how many device pixels short of the clip a box may end
+    QTest::addRow("125 %%") << 1.25 << 0;
+    QTest::addRow("150 %%") << 1.5 << 0;
+    // At 175 % some lengths are no whole number of logical pixels, however moved: 22 device
+    // pixels lie between 12 and 13 logical ones.
+    QTest::addRow("175 %%") << 1.75 << 1;
+}
+
+// The box the system's theme is handed, as Qt rounds it to device pixels (QRectF::toRect), starts
+// where the control's clip starts and ends where it ends, for controls at every whole device pixel
+// and of every length a small window has.
+void TestFrames::themeIsHandedTheClippedPixels()
+{
+    QFETCH(double, scale);
+    QFETCH(int, shortBy);
+    for (int start = 0; start < 40; ++start)
+        for (int length = 4; length < 600; ++length) {
+            const ThemeSpan span = themeSpan(start, length, scale);
+            const QRect handed = QRectF(start + span.shift, 0, span.logical * scale, 1).toRect();
+            const QString where = QStringLiteral("%1 device pixels from %2: the theme gets %3 from %4")
+                                      .arg(length)
+                                      .arg(start)
+                                      .arg(handed.width())
+                                      .arg(handed.left());
+            QVERIFY2(std::abs(span.shift) < 0.5, qPrintable(where));
+            QVERIFY2(handed.left() == start, qPrintable(where));
+            QVERIFY2(handed.width() <= length && handed.width() >= length - shortBy, qPrintable(where));
+        }
 }
 
 QTEST_MAIN(TestFrames)

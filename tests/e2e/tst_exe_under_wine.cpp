@@ -194,6 +194,31 @@ void setDisplayDpi(const QString& prefix, int dpi)
     }
 }
 
+// The colour helper's read-outs and scroll bars, which the system's theme draws, each closed by
+// its line on the sides that face the window, with the window's background beyond: a side the
+// control's clip cuts off, or a pixel none of a bar's parts covers, shows there. The bars are
+// looked at inside the arrow buttons at their ends, clear of the arrows.
+QStringList helperBoxesOpen(const QImage& picture, QPoint origin, double s)
+{
+    const auto& helper = layouts::window("colorchooser");
+    const QRgb background = looks::mostCommon(picture, QRect(origin, sizes::kHelper * s));
+    QStringList open;
+    const auto check = [&](const layouts::Control& control, QPoint inLayout, const QStringList& sides) {
+        const QPoint inside = origin + QPoint(qRound(inLayout.x() * s), qRound(inLayout.y() * s));
+        for (const QString& side : looks::sidesNotClosed(picture, inside, sides, background))
+            open << control.name + ' ' + side;
+    };
+    for (const layouts::Control& control : helper.controls) {
+        if (control.kind == layouts::Kind::ReadOut)
+            check(control, control.place.center(), {"top", "right", "bottom"});
+        if (control.kind == layouts::Kind::Bar) {
+            check(control, control.place.topLeft() + QPoint(3, 4), {"left", "top", "bottom"});
+            check(control, control.place.topRight() + QPoint(-3, 4), {"right", "top", "bottom"});
+        }
+    }
+    return open;
+}
+
 } // namespace
 
 void TestExeUnderWine::everyWindowOpensWithItsLayout_data()
@@ -280,7 +305,8 @@ void TestExeUnderWine::everyWindowOpensWithItsLayout()
                 const QRect now = x11::clientGeometry(shown);
                 const QPoint origin(now.left(), now.bottom() + 1 - qRound(w.layout.height() * s));
                 return looks::buttonsCut(picture, origin, buttons, s)
-                    + looks::framesWithoutALine(picture, origin, framed, s, 2 + int(2 * s));
+                    + looks::framesWithoutALine(picture, origin, framed, s, 2 + int(2 * s))
+                    + (w.title == kHelper ? helperBoxesOpen(picture, origin, s) : QStringList());
             };
         };
         // At 125 %, Wine's theme leaves the last column and row of the help box's and Form1's

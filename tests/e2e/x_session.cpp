@@ -135,6 +135,41 @@ QStringList sidesWithoutALine(const QImage& picture, QRect box, int band)
     return missing;
 }
 
+QStringList sidesNotClosed(const QImage& picture, QPoint inside, const QStringList& sides, QRgb background)
+{
+    const auto at = [&](QPoint p) { return picture.rect().contains(p) ? picture.pixel(p) | 0xFF000000 : QRgb(0); };
+    const QRgb in = at(inside);
+    QStringList open;
+    for (const QString& side : sides) {
+        const QPoint step = side == "left" ? QPoint(-1, 0)
+            : side == "right"              ? QPoint(1, 0)
+            : side == "top"                ? QPoint(0, -1)
+                                           : QPoint(0, 1);
+        QPoint p = inside;
+        while (picture.rect().contains(p) && apart(at(p), in) < 3)
+            p += step;
+        const QRgb line = at(p);
+        if (apart(line, background) < 6) {
+            open << QStringLiteral("%1: no line, the box's inside meets the background at %2,%3")
+                        .arg(side)
+                        .arg(p.x())
+                        .arg(p.y());
+            continue;
+        }
+        // The line is a device pixel or more wide; the window's background begins where it ends.
+        QPoint beyond = p + step;
+        for (int k = 0; k < 3 && apart(at(beyond), line) < 3; ++k)
+            beyond += step;
+        if (apart(at(beyond), background) >= 3)
+            open << QStringLiteral("%1: #%2 beyond the line at %3,%4, not the background")
+                        .arg(side)
+                        .arg(at(beyond) & 0xFFFFFF, 6, 16, QChar('0'))
+                        .arg(p.x())
+                        .arg(p.y());
+    }
+    return open;
+}
+
 namespace {
 
 QSet<QRgb> coloursOf(const QImage& source)

@@ -122,6 +122,14 @@ int widestBlur(const QImage& picture, QRect where, const QImage& source);
 // the window's colour darkened, a few steps from a dark text box's own.
 QStringList sidesWithoutALine(const QImage& picture, QRect box, int band);
 
+// The sides, of those named ("left", "right", "top", "bottom"), on which the box around this point
+// of the picture is not closed by a line of its own with the window's background beyond it: from
+// the point across the box's inside (the point's colour), the first pixel apart from it must stand
+// out from the background, and the background begin where that line's colour ends. A side the
+// control's clip cuts off shows the inside meeting the background; a pixel of the control that
+// nothing painted shows as neither.
+QStringList sidesNotClosed(const QImage& picture, QPoint inside, const QStringList& sides, QRgb background);
+
 // What is wrong with the title picture shown at this scale (device pixels to a layout pixel) with
 // its top left corner at this place of the screen; empty if nothing. Drawn by the assistant at the
 // screen's own scale, it shows its own colours alone; scaled down by a compositor from a whole
