@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -122,15 +123,31 @@ long peakKilobytes(pid_t pid)
 }
 
 volatile pid_t started_program = 0;
+char programStat[32] = {}; // its /proc file, written before the program is started
+// What the run waits for, for the message should it never come.
+const char* volatile waitingFor = "the X server";
 
-// A reply the X server never sends (a client of it hung holding a grab) would leave the benchmark
-// waiting for ever: past the bound the run ends as a failure, and takes its program with it.
+void say(const char* text) { (void)!write(STDERR_FILENO, text, std::strlen(text)); }
+
+// A reply the X server never sends (a client of it hung holding a grab), or a program that does
+// not end, would leave the benchmark waiting for ever: past the bound the run ends as a failure,
+// says what it waited for and the program's state as the kernel gives it (R running, S sleeping,
+// D in the kernel, T stopped, Z ended), and takes the program with it.
 void giveUp(int)
 {
-    static const char message[] = "first_frame: no answer from the X server within 60 s\n";
-    if (started_program > 0)
+    say("first_frame: no end within 60 s, waiting for ");
+    say(waitingFor);
+    if (started_program > 0) {
+        char stat[256] = {};
+        const int fd = open(programStat, O_RDONLY);
+        if (fd >= 0 && read(fd, stat, sizeof stat - 1) > 0)
+            if (const char* end = std::strrchr(stat, ')'); end && end[1] == ' ' && end[2] != '\0') {
+                const char state[] = {' ', '(', 'p', 'r', 'o', 'g', 'r', 'a', 'm', ' ', end[2], ')', '\0'};
+                say(state);
+            }
         kill(started_program, SIGKILL);
-    (void)!write(STDERR_FILENO, message, sizeof message - 1);
+    }
+    say("\n");
     _exit(1);
 }
 
@@ -172,8 +189,10 @@ int main(int argc, char* argv[])
         std::perror("first_frame: posix_spawn");
         return 1;
     }
+    std::snprintf(programStat, sizeof programStat, "/proc/%d/stat", int(pid));
     started_program = pid;
     const auto deadline = started + std::chrono::seconds(30);
+    waitingFor = "the window to be drawn";
     xcb_window_t window = waitForDrawnWindow(c, wanted, netWmName, utf8, deadline);
     if (window && !then.empty()) {
         // Let the first window settle, so that the click lands on a program that waits for input.
@@ -187,7 +206,9 @@ int main(int argc, char* argv[])
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const long peak = peakKilobytes(pid);
     kill(pid, SIGTERM);
+    waitingFor = "the program to end after SIGTERM";
     waitpid(pid, nullptr, 0);
+    waitingFor = "the X server";
     xcb_disconnect(c);
     if (!window) {
         std::fprintf(
