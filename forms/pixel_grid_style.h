@@ -4,6 +4,16 @@
 
 class QStyleOptionFrame;
 
+// Where to hand the system's theme a box along one axis, so that Qt's rounding of it to device
+// pixels covers exactly LENGTH device pixels from START at this scale: a shift of under half a
+// device pixel, and a length in logical pixels. Where no logical length rounds to exactly that many
+// (at 175 %, some lengths), the longest that stays inside.
+struct ThemeSpan {
+    qreal shift;
+    int logical;
+};
+ThemeSpan themeSpan(int start, int length, qreal scale);
+
 // The desktop's own style, with two changes: the lines of a frame or a group box land on whole
 // device pixels, and the menu bar takes the keyboard on every style.
 //
@@ -30,16 +40,6 @@ class QStyleOptionFrame;
 // Alt alone puts the keyboard into the menu bar in every style (Breeze leaves that to KDE's own
 // menu handling, which the assistant does not have), and the menu title that has the keyboard is
 // drawn as active, as an open one is: Fusion shows nothing until a menu opens.
-// Where to hand the system's theme a box along one axis, so that Qt's rounding of it to device
-// pixels covers exactly LENGTH device pixels from START at this scale: a shift of under half a
-// device pixel, and a length in logical pixels. Where no logical length rounds to exactly that many
-// (at 175 %, some lengths), the longest that stays inside.
-struct ThemeSpan {
-    qreal shift;
-    int logical;
-};
-ThemeSpan themeSpan(int start, int length, qreal scale);
-
 class PixelGridStyle : public QProxyStyle {
 public:
     // Wraps the style of this name, the one the application runs with.
