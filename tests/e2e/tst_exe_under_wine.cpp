@@ -200,7 +200,7 @@ void setDisplayDpi(const QString& prefix, int dpi)
 // looked at inside the arrow buttons at their ends, clear of the arrows.
 QStringList helperBoxesOpen(const QImage& picture, QPoint origin, double s)
 {
-    const auto& helper = layouts::window("colorchooser");
+    const layouts::Window helper = layouts::window("colorchooser");
     const QRgb background = looks::mostCommon(picture, QRect(origin, sizes::kHelper * s));
     QStringList open;
     const auto check = [&](const layouts::Control& control, QPoint inLayout, const QStringList& sides) {
