@@ -23,6 +23,9 @@ configure_line=(-static -static-runtime -release -xplatform win32-g++ -qt-host-p
     -no-libjpeg -no-gif -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -qt-doubleconversion
     -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent
     -no-feature-printsupport -no-feature-tabletevent)
+# Qt 6.8 (Debian 13) compiles its sources in batches, a unity build, with a third less compiling.
+# Debian 12's Qt 6.4 has no such option.
+dpkg --compare-versions "$qt_version" ge 6.8 && configure_line+=(-unity-build)
 # Asked for the configure line alone (the zip's SOURCE.txt names it), it says it and stops.
 if [[ ${1:-} == --configure-line ]]; then
     echo "${configure_line[*]}"
