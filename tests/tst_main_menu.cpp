@@ -8,9 +8,11 @@
 #include "windows/defaults/defaults.h"
 #include "windows/help/help.h"
 #include "windows/main_menu/main_menu.h"
+#include "windows/main_menu/title_picture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -62,6 +64,8 @@ private slots:
     void frame();
     void captionsWrapInsideTheirButtons();
     void titlePictureAtItsOwnSize();
+    void titlePictureGrowsInWholeBlocks_data();
+    void titlePictureGrowsInWholeBlocks();
     void picturesAreThePixelsOfTheirFiles();
     void windowsIconHoldsEverySizeAsked();
     void helpMenu();
@@ -166,6 +170,72 @@ void TestMainMenu::titlePictureAtItsOwnSize()
     QVERIFY(!picture->hasScaledContents());
     const QImage image = picture->pixmap().toImage();
     QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+}
+
+// Grown to the device pixels of a larger font or screen, each pixel of the picture becomes a block
+// of whole device pixels, in order: no source column or row left out, none shown twice apart, no
+// colour that is not the picture's, and every block as wide as the growth or one pixel wider.
+// Each source pixel has a colour of its own, scattered so that a blend of two is neither's.
+void TestMainMenu::titlePictureGrowsInWholeBlocks_data()
+{
+    QTest::addColumn<QSize>("device");
+    QTest::newRow("own size") << QSize(212, 114);
+    QTest::newRow("125 %") << QSize(265, 143);
+    QTest::newRow("the stock face's 1.234") << QSize(262, 141);
+    QTest::newRow("150 %") << QSize(318, 171);
+    QTest::newRow("200 %") << QSize(424, 228);
+    QTest::newRow("a font and 175 %") << QSize(457, 246);
+}
+
+void TestMainMenu::titlePictureGrowsInWholeBlocks()
+{
+    QFETCH(QSize, device);
+    QImage source(212, 114, QImage::Format_RGB32);
+    QHash<QRgb, QPoint> placeOf;
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const int column = (x * 40503) & 0xFFFF;
+            source.setPixel(x, y, qRgb(column >> 8, column & 0xFF, (y * 73) & 0xFF));
+            placeOf.insert(source.pixel(x, y) & 0xFFFFFF, {x, y});
+        }
+    }
+    const QImage grown = TitlePicture::inBlocks(source, device);
+    QCOMPARE(grown.size(), device);
+    QList<int> columns(device.width(), -1), rows(device.height(), -1);
+    for (int y = 0; y < device.height(); ++y) {
+        for (int x = 0; x < device.width(); ++x) {
+            const auto place = placeOf.constFind(grown.pixel(x, y) & 0xFFFFFF);
+            QVERIFY2(place != placeOf.cend(), qPrintable(QStringLiteral("%1, %2 is not the picture's").arg(x).arg(y)));
+            // A device column shows one source column all the way down, a row one source row.
+            if (y == 0)
+                columns[x] = place->x();
+            if (x == 0)
+                rows[y] = place->y();
+            QCOMPARE(*place, QPoint(columns[x], rows[y]));
+        }
+    }
+    const auto runs = [](const QList<int>& sourceAt, int sourceLength) -> QString {
+        const int deviceLength = int(sourceAt.size());
+        const int narrow = deviceLength / sourceLength;
+        const int wide = narrow + (deviceLength % sourceLength ? 1 : 0);
+        if (sourceAt.first() != 0 || sourceAt.last() != sourceLength - 1)
+            return QStringLiteral("shows %1 to %2 of %3").arg(sourceAt.first()).arg(sourceAt.last()).arg(sourceLength);
+        int run = 1;
+        for (qsizetype i = 1; i <= sourceAt.size(); ++i) {
+            if (i < sourceAt.size() && sourceAt[i] == sourceAt[i - 1]) {
+                ++run;
+                continue;
+            }
+            if (run < narrow || run > wide)
+                return QStringLiteral("source %1 shown %2 pixels wide").arg(sourceAt[i - 1]).arg(run);
+            if (i < sourceAt.size() && sourceAt[i] != sourceAt[i - 1] + 1)
+                return QStringLiteral("source %1 followed by %2").arg(sourceAt[i - 1]).arg(sourceAt[i]);
+            run = 1;
+        }
+        return {};
+    };
+    QVERIFY2(runs(columns, source.width()).isEmpty(), qPrintable(runs(columns, source.width())));
+    QVERIFY2(runs(rows, source.height()).isEmpty(), qPrintable(runs(rows, source.height())));
 }
 
 // The pictures compiled into the program as pixels are those of the files drawn with them: the

@@ -15,6 +15,10 @@ public:
     // Makes the picture for the box's size and the screen's scale.
     void fitToBox();
 
+    // The picture at a device size, each of its pixels a block of whole device pixels (at a
+    // fractional scale some blocks a pixel wider than others), with no colour of its own added.
+    static QImage inBlocks(const QImage& source, QSize device);
+
 protected:
     bool event(QEvent* event) override;
 
