@@ -149,12 +149,12 @@ lay_out() { # NAME EXECUTABLE MEBIBYTES
     "$build/bench/reader_throughput" --write "$3" "$workdir/$1/helptext.txt"
     printf '3\r\n1\r\n' >"$workdir/$1/defaults.txt"
 }
-# "Quillmoor Help" lies at 368, 152 of the 206 pixels below the menu bar of the bare main window;
-# the pinned DejaVu Sans 9 grows the assistant's layouts by 1.234, its wide letter against the
-# drawn-for one.
+# "Quillmoor Help" lies at 368, 152 of the 206 pixels below the menu bar of a main window at the
+# layouts' own size; the pinned DejaVu Sans 9 grows both main windows by 1.234, its wide letter
+# against the drawn-for one.
 load_assistant() { measure "$1" --click 454 -67 "Quillmoor Assistant - Quillmoor Help" \
     "Quillmoor Assistant - Main Menu" "$workdir/$2/quillmoor-assistant"; }
-load_bare() { measure "$1" --click 368 -54 "Bare Help" "Bare Main Menu" "$build/bench/bare_window" "$2"; }
+load_bare() { measure "$1" --click 454 -67 "Bare Help" "Bare Main Menu" "$build/bench/bare_window" "$2"; }
 
 echo "== help load, 10 MiB, $runs runs each, interleaved"
 programs=(assistant)
