@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPixmap>
 
+#include <cstring>
 #include <vector>
 
 TitlePicture::TitlePicture(QWidget* parent)
@@ -34,9 +35,9 @@ void TitlePicture::fitToBox()
     setPixmap(picture);
 }
 
-// The device pixel whose centre lies in a source pixel takes that pixel's colour. One table of
-// columns and a copy a pixel: a tenth of what Qt's own nearest-neighbour scaling takes, which
-// draws through a painter.
+// The device pixel whose centre lies in a source pixel takes that pixel's colour: a table of
+// columns, a copy a pixel, and a row that shows the same source row as the one above copied whole.
+// Qt's own nearest-neighbour scaling draws through a painter, with nearly twice the instructions.
 QImage TitlePicture::inBlocks(const QImage& source, QSize device)
 {
     const QImage from = source.convertToFormat(QImage::Format_RGB32);
@@ -47,9 +48,16 @@ QImage TitlePicture::inBlocks(const QImage& source, QSize device)
     std::vector<int> column(static_cast<std::size_t>(device.width()));
     for (int x = 0; x < device.width(); ++x)
         column[static_cast<std::size_t>(x)] = sourceOf(x, from.width(), device.width());
+    int shown = -1;
     for (int y = 0; y < device.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(sourceOf(y, from.height(), device.height())));
         auto* out = reinterpret_cast<QRgb*>(to.scanLine(y));
+        const int row = sourceOf(y, from.height(), device.height());
+        if (row == shown) {
+            std::memcpy(out, to.constScanLine(y - 1), static_cast<std::size_t>(device.width()) * sizeof(QRgb));
+            continue;
+        }
+        shown = row;
+        const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(row));
         for (int x = 0; x < device.width(); ++x)
             out[x] = in[column[static_cast<std::size_t>(x)]];
     }
