@@ -12,6 +12,7 @@
 // core/       the failures, and what the Windows sources share
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/display_failure.h"
 #include "app/exit_deadline.h"
 #include "app/platform.h"
 #include "app/real_outside.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -36,14 +36,14 @@ int main(int argc, char* argv[])
         platform::showAnswer(commandLine.text, commandLine.outcome == CommandLine::Wrong);
         return commandLine.status;
     }
-    if (const auto why = platform::whyNoDisplay(platform::qtChoice(argc, argv))) {
-        std::fprintf(stderr, "quillmoor-assistant: %s\n", why->c_str());
-        return 1;
-    }
-
     std::vector<char*> arguments = platform::applicationArguments(argc, argv);
     int argumentCount = static_cast<int>(arguments.size()) - 1;
-    auto application = std::make_unique<QApplication>(argumentCount, arguments.data());
+    std::unique_ptr<QApplication> application;
+    {
+        // With no window system to show the windows on, the start ends here, saying why.
+        const DisplayFailureWatch watch(platform::qtChoice(argumentCount, arguments.data()));
+        application = std::make_unique<QApplication>(argumentCount, arguments.data());
+    }
     setUpApplication();
 
     int status = 0;

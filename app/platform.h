@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-// The window system the assistant's windows go to, looked at before the application object is
-// made: Qt ends the process with an abort when none of the platforms it tries can connect, which
-// looks like a crash and tells the user nothing they can act on.
+// The window system the assistant's windows go to: which platforms Qt will try, where the windows
+// go on a Wayland desktop, and why none can show them when the application object cannot be made.
 namespace platform {
 
 struct Choice {
@@ -42,7 +41,8 @@ std::optional<bool> compositorDrawsTitleBars();
 std::vector<char*> applicationArguments(int argc, char* argv[]);
 
 // Why none of the chosen platforms can show a window, as one line that says what to set; nothing
-// when one can. Only X11 and Wayland are tried out; any other platform Qt is left to judge.
+// when one can. Only X11 and Wayland are tried out; any other platform Qt is left to judge. Asked
+// only once Qt has found none (app/display_failure.h).
 std::optional<std::string> whyNoDisplay(const Choice& choice);
 
 // Whether whoever started the program asked for its first window minimised: on Windows, a

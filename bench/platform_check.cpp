@@ -1,8 +1,9 @@
 // Times the look at the window system that the assistant takes before its application object
-// exists (which platform Qt would pick, whether it answers, and on Wayland whether the compositor
-// draws title bars), once, as a start takes it, against a bare connection to the same display and
-// back, the least such a look can cost. Prints both in microseconds and what the compositor
-// offered; scripts/benchmark.sh runs it again and again and takes the medians.
+// exists (which platform Qt would pick, and on Wayland whether the compositor draws title bars),
+// once, as a start takes it, against a bare connection to the same display and back, the least
+// such a look can cost. On X11 a start takes no look: whether the display answers is asked only
+// when Qt finds none. Prints both in microseconds, what the compositor offered and whether a
+// window could be shown; scripts/benchmark.sh runs it again and again and takes the medians.
 #include "app/platform.h"
 
 #include <wayland-client.h>
@@ -44,12 +45,9 @@ int main(int, char* argv[])
     // last client leaves, and the next connection waits for that.
     xcb_connection_t* another = std::getenv("DISPLAY") ? xcb_connect(nullptr, nullptr) : nullptr;
     const double bare = microseconds([&] { bareConnection(wayland); });
-    bool reachable = false;
     std::size_t words = 0;
-    const double look = microseconds([&] {
-        reachable = !platform::whyNoDisplay(platform::qtChoice(1, arguments));
-        words = platform::applicationArguments(1, arguments).size();
-    });
+    const double look = microseconds([&] { words = platform::applicationArguments(1, arguments).size(); });
+    const bool reachable = !platform::whyNoDisplay(platform::qtChoice(1, arguments));
     const char* offered = "x11";
     if (wayland)
         offered = platform::compositorDrawsTitleBars().value_or(false) ? "wayland-with-title-bars"

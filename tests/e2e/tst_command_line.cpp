@@ -28,6 +28,7 @@ private slots:
     void noDisplayIsOneClearLine();
     void qtsOwnChoicesStillWork_data();
     void qtsOwnChoicesStillWork();
+    void qtsOwnEndIsLeftToQt();
 };
 
 void TestCommandLine::answersWithoutOpeningAWindow_data()
@@ -157,6 +158,21 @@ void TestCommandLine::qtsOwnChoicesStillWork()
         QVERIFY2(run.isRunning(), run.standardError().constData());
     }
     QVERIFY(!run.standardError().contains("no display"));
+}
+
+// A platform Qt does not have is not a missing display: Qt ends the start as it does, and every
+// message Qt gave on the way is passed on, in order.
+void TestCommandLine::qtsOwnEndIsLeftToQt()
+{
+    AssistantRun run;
+    run.setEnvironment("QT_QPA_PLATFORM", "nonesuch");
+    QVERIFY(run.launch());
+    QCOMPARE(run.waitForExit(5000), -2); // Qt's abort
+    const QString complained = QString::fromUtf8(run.standardError());
+    const qsizetype notFound = complained.indexOf("Could not find the Qt platform plugin \"nonesuch\"");
+    const qsizetype failed = complained.indexOf("no Qt platform plugin could be initialized");
+    QVERIFY2(notFound >= 0 && failed > notFound, qPrintable(complained));
+    QVERIFY(!complained.contains("no display"));
 }
 
 QTEST_MAIN(TestCommandLine)
