@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,10 @@ struct HeldMessage {
     QString text;
 };
 
+// Qt may give messages from its own threads too: what is held is held under one lock.
+std::recursive_mutex lock;
 QtMessageHandler passedTo = nullptr;
+bool watching = false;
 platform::Choice watched;
 std::vector<HeldMessage> held;
 
@@ -35,6 +39,11 @@ void passOnHeld()
 
 void watch(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    const std::lock_guard<std::recursive_mutex> locked(lock);
+    if (!watching) {
+        passedTo(type, context, text);
+        return;
+    }
     if (type != QtFatalMsg) {
         held.push_back({type, context.file, context.line, context.function, context.category, text});
         return;
@@ -53,12 +62,16 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& tex
 
 DisplayFailureWatch::DisplayFailureWatch(platform::Choice choice)
 {
+    const std::lock_guard<std::recursive_mutex> locked(lock);
     watched = std::move(choice);
+    watching = true;
     passedTo = qInstallMessageHandler(watch);
 }
 
 DisplayFailureWatch::~DisplayFailureWatch()
 {
+    const std::lock_guard<std::recursive_mutex> locked(lock);
+    watching = false;
     qInstallMessageHandler(passedTo);
     passOnHeld();
 }
