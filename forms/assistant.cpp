@@ -1,5 +1,7 @@
 #include "assistant.h"
 
+#include "unsaved_work.h"
+
 #include <QGuiApplication>
 
 Assistant::Assistant(Outside& outsideWorld)
@@ -10,12 +12,35 @@ Assistant::Assistant(Outside& outsideWorld)
 
 Assistant::~Assistant() = default;
 
+std::array<const WindowSlot*, 5> Assistant::windowSlots() const
+{
+    return {&mainmenu, &colorchooser, &quillmoorhelp, &defaults, &about};
+}
+
 void Assistant::windowLeftScreen()
 {
-    const WindowSlot* windows[] = {&mainmenu, &colorchooser, &quillmoorhelp, &defaults, &about};
-    for (const WindowSlot* slot : windows) {
+    for (const WindowSlot* slot : windowSlots()) {
         if (slot->isVisible())
             return;
     }
     outside.end();
+}
+
+void Assistant::tell(const KeptFailure& failure) noexcept { outside.tell(failure.line() + "\n\n" + failure.outcome()); }
+
+void Assistant::endAfter(const Failure& failure) noexcept
+{
+    for (const WindowSlot* slot : windowSlots()) {
+        auto* work = dynamic_cast<UnsavedWork*>(slot->widget());
+        try {
+            if (work && !work->mayEndAfter(failure))
+                return;
+        } catch (const KeptFailure& saveFailed) {
+            tell(saveFailed);
+            return;
+        } catch (...) {
+            break;
+        }
+    }
+    outside.reportFailure(failure);
 }

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <exception>
 
 class MainMenu;
@@ -33,13 +34,13 @@ public:
         try {
             handler();
         } catch (const KeptFailure& failure) {
-            outside.tell(failure.line() + "\n\n" + failure.outcome());
+            tell(failure);
         } catch (const Failure& failure) {
-            outside.reportFailure(failure);
+            endAfter(failure);
         } catch (const std::exception& e) {
-            outside.reportFailure(Failure::own(Failure::Unexpected, e.what()));
+            endAfter(Failure::own(Failure::Unexpected, e.what()));
         } catch (...) {
-            outside.reportFailure(Failure::own(Failure::Unexpected, {}));
+            endAfter(Failure::own(Failure::Unexpected, {}));
         }
     }
 
@@ -62,4 +63,11 @@ public:
     Slot<QuillmoorHelp> quillmoorhelp{*this};
     Slot<Defaults> defaults{*this};
     Slot<About> about{*this};
+
+private:
+    std::array<const WindowSlot*, 5> windowSlots() const;
+    void tell(const KeptFailure& failure) noexcept;
+    // Reports the failure, which ends the program, once every window that holds unsaved work has
+    // had the user save it or let it go. A Save there that fails keeps the program running.
+    void endAfter(const Failure& failure) noexcept;
 };

@@ -16,9 +16,8 @@ LoadedFile FillTextFromFile(
     QString lines;
     {
         textfile::NumberedFile file(fileNumber, loaded.path);
-        loaded.content.bytes = file.readAll();
-        loaded.content.modified = file.modified();
-        const std::string& bytes = loaded.content.bytes;
+        loaded.bytes = file.readAll();
+        const std::string& bytes = loaded.bytes;
         lines.resize(static_cast<qsizetype>(textfile::itemLinesCapacity(bytes)));
         lines.resize(
             static_cast<qsizetype>(textfile::writeItemLines(bytes, reinterpret_cast<char16_t*>(lines.data()))));

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "textfile/numbered_file.h"
-
 #include <string>
 #include <string_view>
 
 class QPlainTextEdit;
 
 // What a load read, for a window that may write the file back: the path the file was found at,
-// and its content then.
+// and its bytes then.
 struct LoadedFile {
     std::string path;
-    textfile::FileContent content;
+    std::string bytes;
 };
 
 // Fills a text box from the file named by name (which begins with "/") in the assistant folder,

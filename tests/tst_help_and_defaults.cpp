@@ -3,6 +3,7 @@
 #include "forms/assistant.h"
 #include "support/assistant_fixture.h"
 #include "support/layout_check.h"
+#include "textfile/numbered_file.h"
 #include "windows/defaults/defaults.h"
 #include "windows/help/help.h"
 #include "windows/main_menu/main_menu.h"
@@ -19,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,7 +64,18 @@ private slots:
     void defaultsDoubtfulValuesAsk_data();
     void defaultsDoubtfulValuesAsk();
     void defaultsChangedOnDiskAsks();
+    void defaultsUneditedBoxOverAChangedFile_data();
+    void defaultsUneditedBoxOverAChangedFile();
     void defaultsGoneFileIsMade();
+    void defaultsEncodingChangeAsks_data();
+    void defaultsEncodingChangeAsks();
+    void defaultsEncodingGoesBackToTheFilesOwn();
+    void defaultsReadOnlyFileIsNotReplaced();
+    void defaultsTooLargeIsNotWritten_data();
+    void defaultsTooLargeIsNotWritten();
+    void defaultsOutcomeIsOnTheSaveButton();
+    void failureElsewhereOffersToSaveTypedLines_data();
+    void failureElsewhereOffersToSaveTypedLines();
     void defaultsFailedSaveKeepsTheText();
     void defaultsUnwritableLineIsRefused();
     void defaultsShowsTheVirtualStoreCopy();
@@ -287,7 +302,6 @@ void TestHelpAndDefaults::defaultsSaveRoundTrips_data()
     QTest::newRow("quoted") << sample << "\"4\"\n1\n" << QByteArray("\"\"\"4\"\r\n");
     QTest::newRow("Windows-1252 kept") << QByteArray("caf\xE9\r\n") << "caf\u00E9 \u20AC\n"
                                        << QByteArray("caf\xE9 \x80\r\n");
-    QTest::newRow("beyond Windows-1252") << QByteArray("caf\xE9\r\n") << "\u65E5\n" << QByteArray("\xE6\x97\xA5\r\n");
     QTest::newRow("UTF-8 mark kept") << QByteArray(
         "\xEF\xBB\xBF"
         "3\r\n") << "\u00E9\n" << QByteArray("\xEF\xBB\xBF\xC3\xA9");
@@ -425,6 +439,59 @@ void TestHelpAndDefaults::defaultsChangedOnDiskAsks()
     QCOMPARE(bytesOf(f_->path("defaults.txt")), QByteArray("5\r\n1\r\n"));
 }
 
+// Save with the box as it was loaded, after the file changed or went behind the window: the box no
+// longer matches the file, so Save is a real one, asked about as for any edit. A file touched but
+// not changed is still the window's own.
+void TestHelpAndDefaults::defaultsUneditedBoxOverAChangedFile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("yes"); // the answer to a question
+    QTest::addColumn<QString>("asked"); // empty: no question
+    QTest::addColumn<QByteArray>("after"); // the file after the Save; empty: gone
+    const QByteArray loaded = "3\r\n1\r\n";
+    QTest::newRow("changed, No") << "changed" << false << "has changed since this window read it"
+                                 << QByteArray("9\r\n0\r\n");
+    QTest::newRow("changed, Yes") << "changed" << true << "has changed since this window read it" << loaded;
+    QTest::newRow("gone") << "gone" << false << "" << loaded;
+    QTest::newRow("touched") << "touched" << false << "" << loaded;
+}
+
+void TestHelpAndDefaults::defaultsUneditedBoxOverAChangedFile()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, yes);
+    QFETCH(QString, asked);
+    QFETCH(QByteArray, after);
+    Defaults& defaults = f_->app.defaults.Show();
+    const QString file = f_->path("defaults.txt");
+    if (change == "changed")
+        f_->write("defaults.txt", "9\r\n0\r\n");
+    if (change == "gone")
+        QVERIFY(QFile::remove(file));
+    QDateTime touched = QDateTime::currentDateTime().addSecs(3600);
+    if (change == "touched") {
+        QFile toTouch(file);
+        QVERIFY(toTouch.open(QIODevice::ReadWrite) && toTouch.setFileTime(touched, QFileDevice::FileModificationTime));
+        touched = toTouch.fileTime(QFileDevice::FileModificationTime);
+    }
+    f_->outside.answers = {yes};
+    auto* save = defaults.findChild<QPushButton*>("Command1");
+    save->click();
+    QCOMPARE(f_->outside.questions.size(), std::size_t(asked.isEmpty() ? 0 : 1));
+    if (!asked.isEmpty())
+        QVERIFY2(QString::fromStdString(f_->outside.questions[0]).contains(asked), f_->outside.questions[0].c_str());
+    QCOMPARE(bytesOf(file), after);
+    QCOMPARE(textBox(&defaults)->toPlainText(), QString("3\n1\n"));
+    QVERIFY(f_->outside.told.empty() && f_->outside.failures.empty());
+    const QString outcome = save->accessibleDescription();
+    if (change == "touched") {
+        QVERIFY2(outcome.startsWith("Nothing to save"), qPrintable(outcome));
+        QCOMPARE(QFileInfo(file).lastModified(), touched);
+    } else {
+        QVERIFY2(outcome.startsWith(yes || asked.isEmpty() ? "Saved to" : "Not saved"), qPrintable(outcome));
+    }
+}
+
 void TestHelpAndDefaults::defaultsGoneFileIsMade()
 {
     Defaults& defaults = f_->app.defaults.Show();
@@ -433,6 +500,252 @@ void TestHelpAndDefaults::defaultsGoneFileIsMade()
     defaults.findChild<QPushButton*>("Command1")->click();
     QCOMPARE(bytesOf(f_->path("defaults.txt")), QByteArray("6\r\n0\r\n"));
     QVERIFY(f_->outside.questions.empty() && f_->outside.told.empty());
+}
+
+// The paint program reads its defaults in its own code page, Windows-1252. A letter that code page
+// lacks is written in UTF-8 only when the user says Yes to a question that names the line and the
+// letter; No writes nothing and keeps the text. Plain ASCII that gains an accented letter goes in
+// Windows-1252; UTF-8 and UTF-16 files stay as they are, whatever is typed.
+void TestHelpAndDefaults::defaultsEncodingChangeAsks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("asked"); // empty: no question
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray cp1252 = "3\r\n1\r\ncaf\xE9\r\n";
+    const QString question = "is written in Windows-1252, but line 3 holds \"\u03A9\" (U+03A9), which Windows-1252 has "
+                             "no place for.\n\nSave the whole file in UTF-8 instead?";
+    QTest::newRow("Windows-1252 gains Omega, No") << cp1252 << "3\n1\ncaf\u00E9 \u03A9\n"
+                                                  << false << question << cp1252;
+    QTest::newRow("Windows-1252 gains Omega, Yes")
+        << cp1252 << "3\n1\ncaf\u00E9 \u03A9\n"
+        << true << question << QByteArray("3\r\n1\r\ncaf\xC3\xA9 \xCE\xA9\r\n");
+    QTest::newRow("Windows-1252 keeps its own") << cp1252 << "3\n1\nd\u00E9j\u00E0 \u20AC\n"
+                                                << false << "" << QByteArray("3\r\n1\r\nd\xE9j\xE0 \x80\r\n");
+    QTest::newRow("ASCII gains e acute") << QByteArray("3\r\n1\r\n") << "3\n1\ncaf\u00E9\n"
+                                         << false << "" << QByteArray("3\r\n1\r\ncaf\xE9\r\n");
+    QTest::newRow("ASCII gains Omega, No") << QByteArray("3\r\n1\r\n") << "3\n1\n\u03A9\n"
+                                           << false << "line 3 holds" << QByteArray("3\r\n1\r\n");
+    QTest::newRow("UTF-8 stays") << QByteArray("3\r\n1\r\ncaf\xC3\xA9\r\n") << "3\n1\n\u03A9\n"
+                                 << false << "" << QByteArray("3\r\n1\r\n\xCE\xA9\r\n");
+    QTest::newRow("UTF-8 of ASCII letters alone stays") << QByteArray("3\r\n1\r\ncaf\xC3\xA9\r\n") << "3\n1\ncafe\n"
+                                                        << false << "" << QByteArray("3\r\n1\r\ncafe\r\n");
+    QTest::newRow("UTF-16 stays") << QByteArray("\xFF\xFE"
+                                                "3\0\r\0\n\0",
+        8) << "3\n\u03A9\n" << true
+                                  << ""
+                                  << QByteArray("\xFF\xFE"
+                                                "3\0\r\0\n\0\xA9\x03\r\0\n\0",
+                                         14);
+}
+
+void TestHelpAndDefaults::defaultsEncodingChangeAsks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typed);
+    QFETCH(bool, yes);
+    QFETCH(QString, asked);
+    QFETCH(QByteArray, after);
+    f_->write("defaults.txt", file);
+    Defaults& defaults = f_->app.defaults.Show();
+    textBox(&defaults)->setPlainText(typed);
+    // "UTF-16 stays" has a second line that is neither 0 nor 1: Yes saves it as typed.
+    f_->outside.answers = {yes};
+    defaults.findChild<QPushButton*>("Command1")->click();
+    const auto encodingQuestions = std::count_if(f_->outside.questions.begin(), f_->outside.questions.end(),
+        [](const std::string& q) { return q.find("Save the whole file in") != std::string::npos; });
+    QCOMPARE(encodingQuestions, asked.isEmpty() ? 0 : 1);
+    if (!asked.isEmpty()) {
+        const QString question = QString::fromStdString(f_->outside.questions.back());
+        QVERIFY2(question.startsWith(QDir::toNativeSeparators(f_->path("defaults.txt"))) && question.contains(asked),
+            qPrintable(question));
+    }
+    QCOMPARE(bytesOf(f_->path("defaults.txt")), after);
+    QCOMPARE(textBox(&defaults)->toPlainText(), typed);
+    QVERIFY(f_->outside.told.empty() && f_->outside.failures.empty());
+}
+
+// Once the user has let a Save write UTF-8, the next Save does not ask again while the file is
+// UTF-8; a Save whose letters all fit the file's own code page again writes it there.
+void TestHelpAndDefaults::defaultsEncodingGoesBackToTheFilesOwn()
+{
+    f_->write("defaults.txt", "3\r\n1\r\ncaf\xE9\r\n");
+    Defaults& defaults = f_->app.defaults.Show();
+    auto* save = defaults.findChild<QPushButton*>("Command1");
+    f_->outside.answers = {true};
+    textBox(&defaults)->setPlainText("3\n1\ncaf\u00E9 \u03A9\n");
+    save->click();
+    QCOMPARE(bytesOf(f_->path("defaults.txt")), QByteArray("3\r\n1\r\ncaf\xC3\xA9 \xCE\xA9\r\n"));
+    textBox(&defaults)->setPlainText("3\n1\ncaf\u00E9 \u03A9 \u03A9\n");
+    save->click();
+    QCOMPARE(bytesOf(f_->path("defaults.txt")), QByteArray("3\r\n1\r\ncaf\xC3\xA9 \xCE\xA9 \xCE\xA9\r\n"));
+    textBox(&defaults)->setPlainText("3\n1\ncaf\u00E9\n");
+    save->click();
+    QCOMPARE(bytesOf(f_->path("defaults.txt")), QByteArray("3\r\n1\r\ncaf\xE9\r\n"));
+    QCOMPARE(f_->outside.questions.size(), std::size_t(1));
+    QVERIFY(f_->outside.told.empty() && f_->outside.failures.empty());
+}
+
+// A file the user made read-only (Windows' read-only attribute, Linux's mode 444) is not written
+// over, though the folder would let a new file take its place: the system's own permission
+// failure, and the text stays. Only Linux's root may write it, as the system lets root.
+void TestHelpAndDefaults::defaultsReadOnlyFileIsNotReplaced()
+{
+    const QString file = f_->path("defaults.txt");
+    Defaults& defaults = f_->app.defaults.Show();
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    textBox(&defaults)->setPlainText("5\n0\n");
+    defaults.findChild<QPushButton*>("Command1")->click();
+    const bool windows = QSysInfo::productType() == QLatin1String("windows");
+    const bool root = !windows && QFileInfo(file).isWritable();
+    const QByteArray after = bytesOf(file);
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    if (root) {
+        QCOMPARE(after, QByteArray("5\r\n0\r\n"));
+        return;
+    }
+    QCOMPARE(after, QByteArray("3\r\n1\r\n"));
+    QCOMPARE(f_->outside.told.size(), std::size_t(1));
+    const QString told = QString::fromStdString(f_->outside.told[0]);
+    QVERIFY2(told.startsWith(QString("Failure %1: ").arg(windows ? 5 : 13))
+            && told.contains("\"" + QDir::toNativeSeparators(file) + "\"")
+            && told.endsWith("Nothing was saved; the text stays in the window."),
+        qPrintable(told));
+    QCOMPARE(textBox(&defaults)->toPlainText(), QString("5\n0\n"));
+    QCOMPARE(
+        QDir(f_->folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"defaults.txt", "helptext.txt"}));
+}
+
+// A Save that would give a file larger than the assistant reads writes nothing: the next opening
+// of the window would refuse it. In lines of 62 letters and a line end: the box takes a text of
+// many short lines at once, where one line of that length would take it minutes to lay out.
+void TestHelpAndDefaults::defaultsTooLargeIsNotWritten_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<int>("lineBytes"); // a line of 62 letters and its line end, in the file's encoding
+    QTest::newRow("Windows-1252") << QByteArray("3\r\n1\r\n") << QChar('w') << 64;
+    QTest::newRow("UTF-16, two bytes a letter") << QByteArray("\xFF\xFE"
+                                                              "3\0\r\0\n\0",
+        8) << QChar('w') << 128;
+    // Fewer letters than the file may hold bytes, but each takes three in UTF-8.
+    QTest::newRow("UTF-8, three bytes a letter") << QByteArray("3\r\n1\r\n\xE2\x82\xAC\r\n") << QChar(0x20AC) << 188;
+}
+
+void TestHelpAndDefaults::defaultsTooLargeIsNotWritten()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QChar, letter);
+    QFETCH(int, lineBytes);
+    f_->write("defaults.txt", file);
+    Defaults& defaults = f_->app.defaults.Show();
+    const QString line = QString(62, letter) + '\n';
+    const QString typed = "3\n1\n" + line.repeated(qsizetype(textfile::NumberedFile::kLargestFile) / lineBytes + 1);
+    textBox(&defaults)->setPlainText(typed);
+    auto* save = defaults.findChild<QPushButton*>("Command1");
+    save->click();
+    QCOMPARE(f_->outside.told.size(), std::size_t(1));
+    const QString told = QString::fromStdString(f_->outside.told[0]);
+    QVERIFY2(told.startsWith("Failure 1003: File too large")
+            && told.endsWith("Nothing was saved; the text stays in the window."),
+        qPrintable(told.left(300)));
+    QVERIFY(f_->outside.questions.empty() && f_->outside.failures.empty());
+    QCOMPARE(bytesOf(f_->path("defaults.txt")), file);
+    QCOMPARE(textBox(&defaults)->toPlainText().size(), typed.size());
+    QVERIFY(save->accessibleDescription().startsWith("The last Save failed: Failure 1003"));
+}
+
+// The Save button tells how the last Save went, to a screen reader as its description and to the
+// pointer as its tool tip; a Save that no box tells of shows its outcome beside the button at once.
+// A failure after a success no longer says "Saved".
+void TestHelpAndDefaults::defaultsOutcomeIsOnTheSaveButton()
+{
+    Defaults& defaults = f_->app.defaults.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&defaults));
+    auto* save = defaults.findChild<QPushButton*>("Command1");
+    const QString saved = "Saved to " + QDir::toNativeSeparators(f_->path("defaults.txt")) + ".";
+    const auto outcomeIs = [&](const QString& start, bool shownAtTheButton) {
+        const QString outcome = save->accessibleDescription();
+        QVERIFY2(outcome.startsWith(start), qPrintable(outcome));
+        QCOMPARE(save->toolTip(), outcome);
+        if (shownAtTheButton) {
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), outcome);
+        } else {
+            // A tool tip fades out.
+            QTRY_VERIFY(!QToolTip::isVisible());
+        }
+    };
+    textBox(&defaults)->setPlainText("4\n1\n");
+    save->click();
+    outcomeIs(saved, true);
+
+    QVERIFY(QFile::remove(f_->path("defaults.txt")));
+    QVERIFY(QDir(f_->folder.path()).mkdir("defaults.txt"));
+    textBox(&defaults)->setPlainText("5\n1\n");
+    save->click();
+    QCOMPARE(f_->outside.told.size(), std::size_t(1));
+    outcomeIs("The last Save failed: Failure ", false);
+
+    QVERIFY(QDir(f_->folder.path()).rmdir("defaults.txt"));
+    save->click();
+    outcomeIs(saved, true);
+    QCOMPARE(bytesOf(f_->path("defaults.txt")), QByteArray("5\r\n1\r\n"));
+}
+
+// A failure elsewhere ends the program; lines typed in the Defaults Changer and not saved are
+// offered a Save first, in a question that names the failure and the file. No ends as before; a
+// Save that fails keeps the program running with the text. Lines that are the file's ask nothing.
+void TestHelpAndDefaults::failureElsewhereOffersToSaveTypedLines_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: nothing typed
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("nothing typed") << "" << true << false << QByteArray("3\r\n1\r\n") << true;
+    QTest::newRow("typed, No") << "8\n0\n" << false << false << QByteArray("3\r\n1\r\n") << true;
+    QTest::newRow("typed, Yes") << "8\n0\n" << true << false << QByteArray("8\r\n0\r\n") << true;
+    QTest::newRow("typed, Yes, the Save fails") << "8\n0\n" << true << true << QByteArray() << false;
+}
+
+void TestHelpAndDefaults::failureElsewhereOffersToSaveTypedLines()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, yes);
+    QFETCH(bool, saveFails);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, ends);
+    f_->start();
+    Defaults& defaults = f_->app.defaults.Show();
+    if (!typed.isEmpty())
+        textBox(&defaults)->setPlainText(typed);
+    if (saveFails) {
+        QVERIFY(QFile::remove(f_->path("defaults.txt")));
+        QVERIFY(QDir(f_->folder.path()).mkdir("defaults.txt"));
+    }
+    QVERIFY(QFile::remove(f_->path("helptext.txt")));
+    f_->outside.answers = {yes};
+    f_->app.mainmenu.window()->findChild<QPushButton*>("Command5")->click();
+
+    QCOMPARE(f_->outside.questions.size(), std::size_t(typed.isEmpty() ? 0 : 1));
+    if (!typed.isEmpty()) {
+        const QString question = QString::fromStdString(f_->outside.questions[0]);
+        QVERIFY2(question.startsWith("Failure 2: ") && question.contains("helptext.txt")
+                && question.contains(QDir::toNativeSeparators(f_->path("defaults.txt")))
+                && question.contains("Save them first?"),
+            qPrintable(question));
+    }
+    QCOMPARE(f_->outside.failures.size(), std::size_t(ends ? 1 : 0));
+    if (ends)
+        QCOMPARE(f_->outside.failures[0].number(), 2);
+    QCOMPARE(f_->outside.told.size(), std::size_t(saveFails ? 1 : 0));
+    if (saveFails)
+        QVERIFY(QFileInfo(f_->path("defaults.txt")).isDir());
+    else
+        QCOMPARE(bytesOf(f_->path("defaults.txt")), after);
+    QCOMPARE(textBox(&defaults)->toPlainText(), typed.isEmpty() ? QString("3\n1\n") : typed);
 }
 
 // A Save that cannot write says why, with the system's number and text and the path, and the

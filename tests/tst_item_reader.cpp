@@ -167,24 +167,29 @@ void TestItemReader::longSingleLine()
     QCOMPARE(items[0].size() + items[1].size() + 1, line.size());
 }
 
+// What a file's bytes say its encoding is, and the one a Save keeps: plain ASCII, or nothing at all,
+// goes on in the paint program's own code page.
 void TestItemReader::encodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Encoding>("encoding");
-    QTest::newRow("empty") << QByteArray() << Encoding::Utf8;
-    QTest::newRow("ASCII") << QByteArray("3\r\n1\r\n") << Encoding::Utf8;
-    QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9") << Encoding::Utf8;
-    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBFx") << Encoding::Utf8WithMark;
-    QTest::newRow("Windows-1252") << QByteArray("caf\xE9") << Encoding::Windows1252;
-    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEx\0", 4) << Encoding::Utf16LE;
-    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0x", 4) << Encoding::Utf16BE;
+    QTest::addColumn<Encoding>("kept");
+    QTest::newRow("empty") << QByteArray() << Encoding::Utf8 << Encoding::Windows1252;
+    QTest::newRow("ASCII") << QByteArray("3\r\n1\r\n") << Encoding::Utf8 << Encoding::Windows1252;
+    QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9") << Encoding::Utf8 << Encoding::Utf8;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBFx") << Encoding::Utf8WithMark << Encoding::Utf8WithMark;
+    QTest::newRow("Windows-1252") << QByteArray("caf\xE9") << Encoding::Windows1252 << Encoding::Windows1252;
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEx\0", 4) << Encoding::Utf16LE << Encoding::Utf16LE;
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0x", 4) << Encoding::Utf16BE << Encoding::Utf16BE;
 }
 
 void TestItemReader::encodings()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Encoding, encoding);
+    QFETCH(Encoding, kept);
     QCOMPARE(textfile::encodingOf(view(bytes)), encoding);
+    QCOMPARE(textfile::encodingToKeep(view(bytes)), kept);
 }
 
 // The form Save gives each line: bare where the reader gives it back unchanged, else its text up
@@ -210,10 +215,10 @@ void TestItemReader::writtenForms()
 {
     QFETCH(QStringList, lines);
     QFETCH(QByteArray, file);
-    Encoding encoding = Encoding::Utf8;
-    const std::string bytes = textfile::itemsFile(plainLines(lines), encoding);
-    QCOMPARE(QByteArray::fromStdString(bytes), file);
-    QCOMPARE(encoding, Encoding::Utf8);
+    const textfile::ItemsFile written = textfile::itemsFile(plainLines(lines), Encoding::Utf8);
+    QCOMPARE(QByteArray::fromStdString(written.bytes), file);
+    QCOMPARE(written.encoding, Encoding::Utf8);
+    QCOMPARE(written.whyNotAsAsked, std::string());
 }
 
 // Whatever Save writes, the next load shows exactly the box's lines, each followed by a line break;
@@ -224,10 +229,10 @@ void TestItemReader::roundTrips_data()
     QTest::addColumn<Encoding>("encoding");
     QTest::addColumn<Encoding>("written");
     QTest::addColumn<QByteArray>("start"); // the file's first bytes
+    QTest::addColumn<QString>("why"); // why the encoding asked for was not kept; empty where it was
 
-    const auto row = [](const char* name, const QString& text, Encoding in, Encoding out, const QByteArray& start) {
-        QTest::newRow(name) << text << in << out << start;
-    };
+    const auto row = [](const char* name, const QString& text, Encoding in, Encoding out, const QByteArray& start,
+                         const QString& why = {}) { QTest::newRow(name) << text << in << out << start << why; };
     row("3 and 1", "3\n1\n", Encoding::Utf8, Encoding::Utf8, "3\r\n1\r\n");
     row("an empty middle line", "3\n\n1\n", Encoding::Utf8, Encoding::Utf8, "3\r\n\r\n1");
     row("last line without a line end", "3\n1", Encoding::Utf8, Encoding::Utf8, "3\r\n1\r\n");
@@ -237,8 +242,10 @@ void TestItemReader::roundTrips_data()
     row("an empty box", "", Encoding::Utf8, Encoding::Utf8, "");
     row("one empty line", "\n", Encoding::Utf8, Encoding::Utf8, "\r\n");
     row("Windows-1252 kept", "caf\u00E9 \u20AC\n", Encoding::Windows1252, Encoding::Windows1252, "caf\xE9 \x80");
-    row("beyond Windows-1252", "caf\u00E9 \u65E5\n", Encoding::Windows1252, Encoding::Utf8, "caf\xC3\xA9");
-    row("1252 that reads as UTF-8", "\u00C3\u00A9\n", Encoding::Windows1252, Encoding::Utf8, "\xC3\x83\xC2\xA9");
+    row("beyond Windows-1252", "3\ncaf\u00E9 \u03A9\n", Encoding::Windows1252, Encoding::Utf8, "3\r\ncaf\xC3\xA9",
+        "line 2 holds \"\u03A9\" (U+03A9), which Windows-1252 has no place for");
+    row("1252 that reads as UTF-8", "1\n\u00C3\u00A9\n", Encoding::Windows1252, Encoding::Utf8, "1\r\n\xC3\x83\xC2\xA9",
+        "line 2 would read back as other letters");
     row("UTF-8 beyond the plane", "\U0001F3A8\n", Encoding::Utf8, Encoding::Utf8, "\xF0\x9F\x8E\xA8");
     row("UTF-8 mark kept", "\u00E9\n", Encoding::Utf8WithMark, Encoding::Utf8WithMark, "\xEF\xBB\xBF\xC3\xA9");
     row("UTF-16 LE kept", "\u00E9,\U0001F3A8\n", Encoding::Utf16LE, Encoding::Utf16LE,
@@ -246,7 +253,7 @@ void TestItemReader::roundTrips_data()
     row("UTF-16 BE kept", "x\n", Encoding::Utf16BE, Encoding::Utf16BE, QByteArray("\xFE\xFF\0x\0\r\0\n", 8));
     // Built from its character: a UTF-8 literal's leading mark is dropped on the way into a QString.
     row("a first line that begins with U+FEFF", QString(QChar(0xFEFF)) + "x\n", Encoding::Utf8, Encoding::Utf8WithMark,
-        "\xEF\xBB\xBF\xEF\xBB\xBFx");
+        "\xEF\xBB\xBF\xEF\xBB\xBFx", "line 1 holds \"\uFEFF\" (U+FEFF) at its start");
     row("a long line", QString(100000, 'w') + "\n", Encoding::Utf8, Encoding::Utf8, "www");
 }
 
@@ -256,13 +263,16 @@ void TestItemReader::roundTrips()
     QFETCH(Encoding, encoding);
     QFETCH(Encoding, written);
     QFETCH(QByteArray, start);
+    QFETCH(QString, why);
     const std::vector<std::string> lines = textfile::linesOf(boxText.toStdString());
     QVERIFY(!textfile::firstUnwritableLine(lines));
-    Encoding used = encoding;
-    const std::string bytes = textfile::itemsFile(lines, used);
-    QCOMPARE(used, written);
+    const textfile::ItemsFile file = textfile::itemsFile(lines, encoding);
+    const std::string& bytes = file.bytes;
+    QCOMPARE(file.encoding, written);
     QVERIFY2(QByteArray::fromStdString(bytes).startsWith(start), QByteArray::fromStdString(bytes).toHex(' ').left(80));
     QCOMPARE(textfile::encodingOf(bytes), written);
+    QVERIFY2(why.isEmpty() ? file.whyNotAsAsked.empty() : QString::fromStdString(file.whyNotAsAsked).startsWith(why),
+        file.whyNotAsAsked.c_str());
     QString shown = boxText;
     if (!shown.isEmpty() && !shown.endsWith('\n'))
         shown += '\n';

@@ -77,10 +77,6 @@ std::vector<std::string> readItems(std::string_view text)
     return items;
 }
 
-namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
-
 void appendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -99,6 +95,10 @@ void appendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 
 // Length of the valid UTF-8 sequence at the start of s, or 0 where it is not valid (overlong
 // forms, surrogates and values past U+10FFFF included).

@@ -68,6 +68,9 @@ Encoding encodingOf(std::string_view bytes);
 // where the bytes there are no valid sequence (an overlong form, a surrogate, past U+10FFFF).
 std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& pos);
 
+// The character's UTF-8 sequence, appended.
+void appendUtf8(std::string& out, char32_t c);
+
 // The character a Windows-1252 byte stands for; 0 for the five bytes the code page leaves
 // undefined.
 char16_t fromWindows1252(unsigned char byte);

@@ -1,5 +1,8 @@
 #include "item_writer.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace textfile {
 
 namespace {
@@ -83,23 +86,59 @@ std::string asUtf16(std::string_view text, bool bigEndian)
     return out;
 }
 
+// The Windows-1252 byte for a character; none where the code page has no place for it.
+std::optional<char> inWindows1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (unsigned byte = 0x80; byte <= 0x9F; ++byte) {
+        if (fromWindows1252(static_cast<unsigned char>(byte)) == c)
+            return static_cast<char>(byte);
+    }
+    return std::nullopt;
+}
+
 // The text in Windows-1252; empty where a character has no place in it.
 std::optional<std::string> asWindows1252(std::string_view text)
 {
     std::string out;
     for (const char32_t c : characters(text)) {
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        unsigned byte = 0x80;
-        while (byte <= 0x9F && fromWindows1252(static_cast<unsigned char>(byte)) != c)
-            ++byte;
-        if (byte > 0x9F)
+        const std::optional<char> byte = inWindows1252(c);
+        if (!byte)
             return std::nullopt;
-        out += static_cast<char>(byte);
+        out += *byte;
     }
     return out;
+}
+
+// "line 2 holds "Ω" (U+03A9)": the character shown and named, for one that cannot be seen too.
+std::string lineHolds(std::size_t line, char32_t c)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+    std::string text = "line " + std::to_string(line) + " holds \"";
+    appendUtf8(text, c);
+    return text + "\" (" + code + ")";
+}
+
+// Why the lines cannot go as they stand in the encoding asked for.
+std::string whyNot(const std::vector<std::string>& lines, Encoding encoding)
+{
+    if (encoding == Encoding::Windows1252) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            for (const char32_t c : characters(lines[i])) {
+                if (!inWindows1252(c))
+                    return lineHolds(i + 1, c) + ", which Windows-1252 has no place for";
+            }
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::u32string line = characters(lines[i]);
+            if (std::any_of(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; }))
+                return "line " + std::to_string(i + 1)
+                    + " would read back as other letters: in Windows-1252 its bytes are those of UTF-8 text";
+        }
+    }
+    return lineHolds(1, U'\uFEFF') + " at its start, which a file without a byte-order mark reads as its mark";
 }
 
 std::optional<std::string> encoded(const std::string& text, Encoding encoding)
@@ -157,7 +196,29 @@ std::u16string shownLines(const std::vector<std::string>& lines)
     return shown;
 }
 
-std::string itemsFile(const std::vector<std::string>& lines, Encoding& encoding)
+Encoding encodingToKeep(std::string_view fileBytes)
+{
+    const bool ascii = std::all_of(fileBytes.begin(), fileBytes.end(), [](char c) { return (c & 0x80) == 0; });
+    return ascii ? Encoding::Windows1252 : encodingOf(fileBytes);
+}
+
+std::string nameOf(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return "UTF-8";
+    case Encoding::Utf8WithMark:
+        return "UTF-8 with a byte-order mark";
+    case Encoding::Windows1252:
+        return "Windows-1252";
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        return "UTF-16";
+    }
+    return {};
+}
+
+ItemsFile itemsFile(const std::vector<std::string>& lines, Encoding encoding)
 {
     const std::string text = itemsText(lines);
     const std::u16string shown = shownLines(lines);
@@ -165,16 +226,13 @@ std::string itemsFile(const std::vector<std::string>& lines, Encoding& encoding)
     // text with a character the code page lacks, goes as UTF-8. A first line that begins with
     // U+FEFF would lose it as a byte-order mark, unless the file has a mark of its own.
     for (const Encoding candidate : {encoding, Encoding::Utf8, Encoding::Utf8WithMark}) {
-        const std::optional<std::string> bytes = encoded(text, candidate);
-        if (bytes && itemLines(*bytes) == shown) {
-            encoding = candidate;
-            return *bytes;
-        }
+        std::optional<std::string> bytes = encoded(text, candidate);
+        if (bytes && itemLines(*bytes) == shown)
+            return {std::move(*bytes), candidate, candidate == encoding ? std::string() : whyNot(lines, encoding)};
     }
     // Not reached: every line has a form the reader gives back, and UTF-8 after a mark keeps every
     // character.
-    encoding = Encoding::Utf8WithMark;
-    return *encoded(text, encoding);
+    return {*encoded(text, Encoding::Utf8WithMark), Encoding::Utf8WithMark, whyNot(lines, encoding)};
 }
 
 } // namespace textfile

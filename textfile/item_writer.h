@@ -32,13 +32,28 @@ struct UnwritableLine {
 };
 std::optional<UnwritableLine> firstUnwritableLine(const std::vector<std::string>& lines);
 
-// The file's bytes for these lines, every one of which can be written: in the encoding asked for,
-// with its byte-order mark where it has one. Windows-1252 is kept where every character has a
-// place in it and the bytes do not read as UTF-8 instead; otherwise the text goes as UTF-8 (with a
-// mark only where the first line begins with U+FEFF).
-// encoding is then the one used. The bytes are read back through the item reader before they are
-// given: whatever they are, the next load shows exactly these lines.
-std::string itemsFile(const std::vector<std::string>& lines, Encoding& encoding);
+// The encoding a Save writes a file of these bytes in: its own, but Windows-1252, the paint
+// program's own, for a file of plain ASCII or an empty one, so that a first letter beyond ASCII
+// goes in the paint program's code page rather than in UTF-8.
+Encoding encodingToKeep(std::string_view fileBytes);
+
+// The encoding's name as a user knows it: "Windows-1252", "UTF-8", "UTF-16".
+std::string nameOf(Encoding encoding);
+
+// The file's bytes for lines every one of which can be written, with its byte-order mark where
+// the encoding has one, and the encoding they are in. That is the encoding asked for, where it
+// holds every character and its bytes read back as the lines: Windows-1252 bytes that happen to
+// be valid UTF-8 would read back as UTF-8 instead. Otherwise the bytes are UTF-8 (with a mark only
+// where the first line begins with U+FEFF), and whyNotAsAsked says why, naming the line and the
+// character: "line 2 holds "Ω" (U+03A9), which Windows-1252 has no place for". The bytes are read
+// back through the item reader before they are given: whatever they are, the next load shows
+// exactly these lines.
+struct ItemsFile {
+    std::string bytes;
+    Encoding encoding;
+    std::string whyNotAsAsked; // empty where the encoding asked for is kept
+};
+ItemsFile itemsFile(const std::vector<std::string>& lines, Encoding encoding);
 
 // The text a text box shows for these lines after a load: each followed by a line break.
 std::u16string shownLines(const std::vector<std::string>& lines);

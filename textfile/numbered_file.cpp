@@ -66,17 +66,11 @@ std::string NumberedFile::readAll()
     }
 }
 
-std::int64_t NumberedFile::modified() const { return system::modifiedTime(file_, path_); }
-
-std::optional<FileContent> contentNow(int number, const std::string& path)
+std::optional<std::string> bytesNow(int number, const std::string& path)
 {
     if (system::isMissing(path))
         return std::nullopt;
-    NumberedFile file(number, path);
-    FileContent content;
-    content.bytes = file.readAll();
-    content.modified = file.modified();
-    return content;
+    return NumberedFile(number, path).readAll();
 }
 
 } // namespace textfile

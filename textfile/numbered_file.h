@@ -26,8 +26,6 @@ public:
 
     // The whole file from its start; throws Failure when a read fails or the file is too large.
     std::string readAll();
-    // When the file was last changed, in the system's own units.
-    std::int64_t modified() const;
 
     static bool isTaken(int number);
 
@@ -37,16 +35,10 @@ private:
     std::intptr_t file_ = -1;
 };
 
-// A file's content as it was read, to tell later whether somebody else has changed it since: the
-// paint program may write its own defaults while it runs.
-struct FileContent {
-    std::string bytes;
-    std::int64_t modified = 0;
-    bool operator==(const FileContent&) const = default;
-};
-
-// The file as it is now, read whole under the number; none where nothing is at the path. Throws
-// Failure as NumberedFile does.
-std::optional<FileContent> contentNow(int number, const std::string& path);
+// The file's bytes as they are now, read whole under the number; none where nothing is at the
+// path. Throws Failure as NumberedFile does. The paint program may write its own defaults while
+// the assistant runs: the bytes, not the time of the last change, tell whether it did, so a file
+// touched but not changed counts as unchanged.
+std::optional<std::string> bytesNow(int number, const std::string& path);
 
 } // namespace textfile

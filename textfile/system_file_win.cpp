@@ -38,14 +38,6 @@ std::size_t read(Handle file, char* buffer, std::size_t size, const std::string&
 
 void close(Handle file) { ::CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
-std::int64_t modifiedTime(Handle file, const std::string& path)
-{
-    FILETIME written = {};
-    if (!::GetFileTime(reinterpret_cast<HANDLE>(file), nullptr, nullptr, &written))
-        throw win::failure(::GetLastError(), path);
-    return std::int64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime;
-}
-
 bool isMissing(const std::string& path)
 {
     if (::GetFileAttributesW(win::toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -108,23 +100,42 @@ DWORD writeNewFile(const std::wstring& temporary, std::string_view bytes)
     return error;
 }
 
+// The new file put in the old one's place by a plain move, with the old one's attributes: where
+// ReplaceFileW refuses for the device, as Wine's does for a folder on another file system than
+// its prefix, though both files lie in one folder. The move is still one step.
+DWORD moveOver(const std::wstring& temporary, const std::wstring& target)
+{
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        ::SetFileAttributesW(temporary.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    return ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        ? 0
+        : ::GetLastError();
+}
+
 } // namespace
 
 void replaceWhole(const std::string& path, std::string_view bytes)
 {
     const std::wstring target = throughLinks(win::toWide(path));
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    // A file made read-only is not replaced: Windows' own answer, as ReplaceFileW would give it.
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY) && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw win::failure(ERROR_ACCESS_DENIED, path);
+    const std::wstring folder = folderOf(target);
     std::wstring temporary(MAX_PATH, L'\0');
-    if (::GetTempFileNameW(folderOf(target).c_str(), L"qma", 0, temporary.data()) == 0)
-        throw win::failure(::GetLastError(), path);
+    if (::GetTempFileNameW(folder.c_str(), L"qma", 0, temporary.data()) == 0)
+        throw win::failure(
+            ::GetLastError(), win::toUtf8(folder.size() > 3 ? folder.substr(0, folder.size() - 1) : folder));
     temporary.resize(temporary.find(L'\0'));
     DWORD error = writeNewFile(temporary, bytes);
     // ReplaceFileW keeps the old file's attributes and access rights; a file not there yet is
     // simply moved into place.
-    const bool exists = ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (error == 0 && exists
         && !::ReplaceFileW(
             target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        error = ::GetLastError();
+        error = ::GetLastError() == ERROR_NOT_SAME_DEVICE ? moveOver(temporary, target) : ::GetLastError();
     if (error == 0 && !exists && !::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
         error = ::GetLastError();
     if (error != 0) {
