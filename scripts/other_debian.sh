@@ -77,6 +77,12 @@ cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 bind "$root" "$root"
 for place in proc sys dev dev/pts dev/shm; do bind "/$place" "$root/$place"; done
 bind "$project_root" "$root$project_root"
+# A Debian 13 machine has /tmp on a tmpfs (systemd's tmp.mount), Debian 12 on the root's disk: the
+# root stands in for such a machine only with the same.
+if [[ $other == trixie ]]; then
+    mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
+    mounted+=("$root/tmp")
+fi
 
 # First with the network, for the packages; then the command itself without it.
 in_root=(env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb LANG=C.UTF-8 CI="${CI:-}"

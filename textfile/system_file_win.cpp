@@ -100,24 +100,14 @@ DWORD writeNewFile(const std::wstring& temporary, std::string_view bytes)
     return error;
 }
 
-// The new file put in the old one's place by a plain move, with the old one's attributes: where
-// ReplaceFileW refuses for the device, as Wine's does for a folder on another file system than
-// its prefix, though both files lie in one folder. The move is still one step.
-DWORD moveOver(const std::wstring& temporary, const std::wstring& target)
-{
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES)
-        ::SetFileAttributesW(temporary.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_DIRECTORY));
-    return ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-        ? 0
-        : ::GetLastError();
-}
-
 } // namespace
 
 void replaceWhole(const std::string& path, std::string_view bytes)
 {
-    const std::wstring target = throughLinks(win::toWide(path));
+    // In Windows' own form: given slashes, Wine's ReplaceFileW sets the old file aside in the drive's
+    // root rather than in its folder, which fails where that root is on another file system (17,
+    // "Not same device") or is not the user's to write (5).
+    const std::wstring target = throughLinks(win::toWide(win::nativePath(path)));
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     // A file made read-only is not replaced: Windows' own answer, as ReplaceFileW would give it.
@@ -135,7 +125,7 @@ void replaceWhole(const std::string& path, std::string_view bytes)
     if (error == 0 && exists
         && !::ReplaceFileW(
             target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        error = ::GetLastError() == ERROR_NOT_SAME_DEVICE ? moveOver(temporary, target) : ::GetLastError();
+        error = ::GetLastError();
     if (error == 0 && !exists && !::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
         error = ::GetLastError();
     if (error != 0) {

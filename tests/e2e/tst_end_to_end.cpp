@@ -84,6 +84,7 @@ private slots:
     void creditsCanBeCopied();
     void defaultsSaveKeepsWhatWasTyped();
     void defaultsSaveIntoAReadOnlyFolderKeepsTheText();
+    void failureElsewhereSavesTypedLinesFirst();
     void scaledWindowsKeepProportions();
     void sharpAndWholeAtEveryScale_data();
     void sharpAndWholeAtEveryScale();
@@ -374,6 +375,9 @@ void TestEndToEnd::defaultsSaveKeepsWhatWasTyped()
 
     typeIntoTheBoxAndSave({"5", "Return", "0"});
     QTRY_COMPARE_WITH_TIMEOUT(bytesOf(file), QByteArray("5\r\n0\r\n"), 10000);
+    // Where the file went shows beside the Save button.
+    QVERIFY(x11::answersOnItsEventLoop(defaults));
+    QVERIFY(x11::screenshot().save(E2E_ARTIFACTS "/defaults-saved.png"));
 
     // A width of "thick": No, the default, keeps the file; Yes saves it as typed.
     typeIntoTheBoxAndSave({"t", "h", "i", "c", "k", "Return", "1"});
@@ -448,6 +452,36 @@ void TestEndToEnd::defaultsSaveIntoAReadOnlyFolderKeepsTheText()
     x11::key({"ctrl+a", "ctrl+c"});
     QTRY_COMPARE_WITH_TIMEOUT(x11::clipboardText(), QString("6\n0"), 10000);
     QVERIFY(x11::answersOnItsEventLoop(defaults));
+}
+
+// Lines typed in the Defaults Changer and not saved, and a failure elsewhere that ends the
+// assistant: a question comes first, and Yes saves them before the failure is reported.
+void TestEndToEnd::failureElsewhereSavesTypedLinesFirst()
+{
+    AssistantRun run;
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    const QString file = run.folder() + "/defaults.txt";
+    const quint64 defaults = press(menu, mainButtons::kDefaults, kDefaults);
+    QVERIFY(defaults);
+    x11::activate(defaults);
+    x11::clickAt(onScreen(defaults, stock(sizes::kDefaults.height()), stock(places::kDefaultsBox)));
+    x11::key({"ctrl+a", "8", "Return", "0"});
+    QVERIFY(x11::answersOnItsEventLoop(defaults));
+    QVERIFY(QFile::remove(run.helpFile()));
+    x11::activate(menu);
+    const quint64 question = press(menu, kHelpButton, kReport);
+    QVERIFY2(question, "no question");
+    QVERIFY(x11::screenshot().save(E2E_ARTIFACTS "/defaults-save-before-ending.png"));
+    QCOMPARE(bytesOf(file), QByteArray("3\r\n1\r\n"));
+    x11::activate(question);
+    x11::key({"y"});
+    QTRY_COMPARE_WITH_TIMEOUT(bytesOf(file), QByteArray("8\r\n0\r\n"), 10000);
+    // Standard error is read as it comes, so the line is looked for in all that came.
+    QByteArray said;
+    const QByteArray reported = "Failure 2: No such file or directory: \"" + run.helpFile().toUtf8() + "\"";
+    QTRY_VERIFY_WITH_TIMEOUT((said += run.standardError()).contains(reported), 10000);
+    dismissFailureReport(run, x11::waitForWindow(kReport));
 }
 
 void TestEndToEnd::creditsCanBeCopied()

@@ -18,6 +18,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace titles;
 using namespace assistant;
 
@@ -41,8 +43,10 @@ QString readFile(const QString& path)
 // word would be, started with wine in the suite's prefix.
 class ExeRun {
 public:
-    ExeRun(const QString& prefix, const QString& opened)
-        : place_(folder_.filePath("Paint Programs"))
+    // The folder lies in the temporary folder, or where under names, on a file system of its own.
+    ExeRun(const QString& prefix, const QString& opened, const QString& under = {})
+        : folder_(under.isEmpty() ? QDir::tempPath() + "/quillmoor-XXXXXX" : under + "/quillmoor-XXXXXX")
+        , place_(folder_.filePath("Paint Programs"))
     {
         QDir().mkpath(place_);
         QFile::copy(QStringLiteral(WINDOWS_EXECUTABLE), exe());
@@ -126,7 +130,9 @@ private slots:
     void textFilesReadAsOnLinux_data();
     void textFilesReadAsOnLinux();
     void missingHelpFileReportsAndEnds();
+    void defaultsSaveWritesAndKeepsTheTextOnAFailure_data();
     void defaultsSaveWritesAndKeepsTheTextOnAFailure();
+    void defaultsKeepsAReadOnlyFileAndTypedLines();
     void commandLineAnswersInAMessageBox_data();
     void commandLineAnswersInAMessageBox();
     void paintProgramStartsMinimisedAndQuoted();
@@ -436,10 +442,26 @@ void TestExeUnderWine::missingHelpFileReportsAndEnds()
 }
 
 // Save writes the typed lines in the file's own form and encoding, through Windows' own file
-// calls; a Save that cannot write says so in Windows' words and the assistant goes on.
+// calls; a Save that cannot write says so in Windows' words and the assistant goes on. It works
+// wherever the paint program's folder is: on the prefix's file system, and on another (a stick,
+// a second disk, Debian 13's /tmp), where Wine's ReplaceFileW once failed with "Not same device".
+void TestExeUnderWine::defaultsSaveWritesAndKeepsTheTextOnAFailure_data()
+{
+    QTest::addColumn<QString>("under"); // empty: the temporary folder
+    QTest::newRow("beside the prefix") << QString();
+    QTest::newRow("on a file system of its own") << QStringLiteral("/dev/shm");
+}
+
 void TestExeUnderWine::defaultsSaveWritesAndKeepsTheTextOnAFailure()
 {
-    ExeRun run(prefix(), opened());
+    QFETCH(QString, under);
+    ExeRun run(prefix(), opened(), under);
+    if (!under.isEmpty()) {
+        struct stat folder = {}, prefixFolder = {};
+        QVERIFY(::stat(QFile::encodeName(run.place()).constData(), &folder) == 0);
+        QVERIFY(::stat(QFile::encodeName(prefix()).constData(), &prefixFolder) == 0);
+        QVERIFY2(folder.st_dev != prefixFolder.st_dev, "the folder is on the prefix's file system");
+    }
     const QString file = run.place() + "/defaults.txt";
     writeFile(file,
         QByteArray("\xFF\xFE"
@@ -489,6 +511,51 @@ void TestExeUnderWine::defaultsSaveWritesAndKeepsTheTextOnAFailure()
         14);
     waitUntil([&] { return bytes() == again; }, 20000);
     QCOMPARE(bytes(), again);
+}
+
+// A file the user made read-only (Wine gives a file without write permission the read-only
+// attribute) is not written over: Windows' own "Access denied", and the text stays. Then a
+// failure elsewhere that ends the assistant offers to save the typed lines first, and Yes does.
+void TestExeUnderWine::defaultsKeepsAReadOnlyFileAndTypedLines()
+{
+    ExeRun run(prefix(), opened());
+    const QString file = run.place() + "/defaults.txt";
+    const auto bytes = [&] {
+        QFile written(file);
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    };
+    const quint64 menu = run.start();
+    QVERIFY(menu);
+    const double s = scaleOf(menu);
+    x11::clickAt(mainButton(menu, mainButtons::kDefaults));
+    const quint64 defaults = x11::waitForWindow(kDefaults, 60000);
+    QVERIFY(defaults);
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    x11::activate(defaults);
+    x11::clickAt(x11::onScreen(defaults, qRound(sizes::kDefaults.height() * s),
+        QPoint(qRound(places::kDefaultsBox.x() * s), qRound(places::kDefaultsBox.y() * s))));
+    x11::key({"ctrl+a", "8", "Return", "0", "Tab", "space"});
+    QString why = boxSaysOrWhy(
+        QRegularExpression("^Failure 5: .*: \"" + QRegularExpression::escape(run.windowsPlace() + "\\defaults.txt")
+                + "\"\\s+Nothing was saved; the text stays in the window\\.",
+            QRegularExpression::MultilineOption));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(bytes(), QByteArray("3\r\n1\r\n"));
+    QVERIFY(x11::answersOnItsEventLoop(defaults));
+
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    QVERIFY(QFile::remove(run.place() + "/helptext.txt"));
+    x11::activate(menu);
+    x11::clickAt(mainButton(menu, mainButtons::kHelp));
+    why = boxSaysOrWhy(QRegularExpression("^Failure 2: .*helptext\\.txt\".*Save them first\\?",
+                           QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption),
+        "y");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    waitUntil([&] { return bytes() == QByteArray("8\r\n0\r\n"); }, 20000);
+    QCOMPARE(bytes(), QByteArray("8\r\n0\r\n"));
+    why = boxSaysOrWhy(QRegularExpression("^Failure 2: .*helptext\\.txt\"$", QRegularExpression::MultilineOption));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(run.waitForExit(), 1);
 }
 
 // A Windows program has no console: --help and --version answer in a message box, and so does a

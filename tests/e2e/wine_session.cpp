@@ -116,7 +116,7 @@ std::optional<QString> helpBoxText(quint64 menu, const QString& expected, quint6
     return copied();
 }
 
-QString boxSaysOrWhy(const QRegularExpression& expected)
+QString boxSaysOrWhy(const QRegularExpression& expected, const QString& answer)
 {
     const quint64 box = x11::waitForWindow(kReport, 60000);
     if (!box)
@@ -125,7 +125,7 @@ QString boxSaysOrWhy(const QRegularExpression& expected)
     x11::key({"ctrl+c"});
     if (!waitUntil([&] { return expected.match(x11::clipboardText()).hasMatch(); }, 20000))
         return "the message box says " + x11::clipboardText();
-    x11::key({"Return"});
+    x11::key({answer});
     return {};
 }
 

@@ -52,7 +52,8 @@ QPoint mainButton(quint64 menu, QPoint button);
 std::optional<QString> helpBoxText(quint64 menu, const QString& expected, quint64* help);
 
 // Whether the message box titled "Quillmoor Assistant" says what is expected, read with Ctrl+C,
-// which copies a message box's text; nothing when it does, and it is then dismissed with Return.
-QString boxSaysOrWhy(const QRegularExpression& expected);
+// which copies a message box's text; nothing when it does, and it is then answered with the key
+// (Return, the default button, unless another is given).
+QString boxSaysOrWhy(const QRegularExpression& expected, const QString& answer = QStringLiteral("Return"));
 
 } // namespace assistant
