@@ -76,13 +76,14 @@ cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 # The root is its own mount point, so that a mount namespace made inside it can be private.
 bind "$root" "$root"
 for place in proc sys dev dev/pts dev/shm; do bind "/$place" "$root/$place"; done
-bind "$project_root" "$root$project_root"
 # A Debian 13 machine has /tmp on a tmpfs (systemd's tmp.mount), Debian 12 on the root's disk: the
-# root stands in for such a machine only with the same.
+# root stands in for such a machine only with the same. It comes before the project, which may
+# itself lie under /tmp.
 if [[ $other == trixie ]]; then
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
     mounted+=("$root/tmp")
 fi
+bind "$project_root" "$root$project_root"
 
 # First with the network, for the packages; then the command itself without it.
 in_root=(env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb LANG=C.UTF-8 CI="${CI:-}"
