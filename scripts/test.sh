@@ -37,7 +37,7 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
     desktop-file-utils appstream lintian devscripts clang-format clang libclang-rt-dev \
     fonts-noto-core fonts-cantarell fonts-liberation qt6-gtk-platformtheme \
-    wine wine64 wine32:i386 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 python3 \
+    wine wine64 wine32:i386 libwine-dev gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 python3 \
     gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
     plasma-wayland-protocols libwayland-bin xdg-desktop-portal fuse3 kde-style-breeze qt6ct fontconfig \
     fonts-wine icoutils ninja-build nsis osslsigncode openssl git "${kde_theme[@]}" "${whole_run[@]}"
