@@ -21,6 +21,41 @@ both | --here | --part) ;;
     ;;
 esac
 
+release=$(. /etc/os-release && echo "Debian ${VERSION_ID:-?} (${VERSION_CODENAME:-?})")
+# Every suite's tests and every build and packaging step count, each as passed or failed: a step
+# that fails is counted and the run goes on, so that it always ends with its closing line.
+failed=()
+passed_count=0
+failed_count=0
+closing=
+note() { # PASSED FAILED
+    passed_count=$((passed_count + $1))
+    failed_count=$((failed_count + $2))
+}
+step() { # NAME COMMAND...: a build or packaging step; false when it failed
+    local name=$1
+    shift
+    if "$@"; then
+        note 1 0
+    else
+        note 0 1
+        failed+=("$name")
+        echo "FAILED: $name" >&2
+        return 1
+    fi
+}
+# Should anything else stop the run (set -e), it still ends with its counts, the stop among the
+# failures.
+on_exit() {
+    local status=$?
+    rm -f "${prepare_log:-}" "${other_log:-}"
+    if [[ -z $closing ]]; then
+        echo "FAILED on $release: stopped with status $status after ${failed[*]:-no failure}" >&2
+        echo "$release: $passed_count passed, $((failed_count + 1)) failed"
+        [[ $where == --part ]] || echo "tests: $passed_count passed, $((failed_count + 1)) failed"
+    fi
+}
+trap on_exit EXIT
 enable_i386
 # What the Windows build and the other Debian's root need on this machine is installed here too,
 # once, so that nothing calls apt while the root is made in the background.
@@ -41,7 +76,10 @@ install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages
     gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
     plasma-wayland-protocols libwayland-bin xdg-desktop-portal fuse3 kde-style-breeze qt6ct fontconfig \
     fonts-wine icoutils ninja-build nsis osslsigncode openssl git "${kde_theme[@]}" "${whole_run[@]}"
-[[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
+if [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]]; then
+    closing="installed only"
+    exit 0
+fi
 
 # The other Debian's root is made and given its packages in the background, while the Windows Qt is
 # made and this Debian's suites run: that is mostly waiting on the mirror and the disk.
@@ -51,19 +89,23 @@ if [[ $where == both ]]; then
     prepare=$!
 fi
 
-release=$(. /etc/os-release && echo "Debian ${VERSION_ID:-?} (${VERSION_CODENAME:-?})")
-
-failed=()
-summary=$(mktemp)
-trap 'rm -f "$summary" "${prepare_log:-}"' EXIT
-run_ctest() { # NAME CTEST_ARGUMENTS...: runs, and notes the counts of its closing line
+run_ctest() { # NAME CTEST_ARGUMENTS...: runs, and counts the tests of its JUnit report: those that
+    # ran and passed as passed, any other (failed, or not run for a missing program) as failed
     local name=$1
     shift
-    local log
-    log=$(mktemp)
-    ctest "$@" 2>&1 | tee "$log" || failed+=("$name")
-    grep -o 'tests passed, [0-9]* tests failed out of [0-9]*' "$log" | tail -n 1 >>"$summary" || failed+=("$name")
-    rm -f "$log"
+    local junit
+    junit=$(mktemp)
+    ctest --output-junit "$junit" "$@" || failed+=("$name")
+    local ran all
+    ran=$(grep -c '<testcase [^>]*status="run"' "$junit" || true)
+    all=$(grep -c '<testcase ' "$junit" || true)
+    if [[ $all -eq 0 ]]; then
+        note 0 1
+        failed+=("$name (no test ran)")
+    else
+        note "$ran" $((all - ran))
+    fi
+    rm -f "$junit"
 }
 # The suites are built with Ninja, which keeps both cores of a small machine busy where make's
 # nested makefiles leave them waiting. A folder made earlier with another generator is made again.
@@ -77,8 +119,8 @@ run_suite() { # NAME BUILD_DIR CMAKE_OPTIONS...
     local name=$1 build=$2
     shift 2
     echo "=== $name"
-    configure "$build" -DQUILLMOOR_WERROR=ON "$@"
-    cmake --build "$build" -j "$jobs"
+    step "$name: configuring" configure "$build" -DQUILLMOOR_WERROR=ON "$@" || return 0
+    step "$name: building" cmake --build "$build" -j "$jobs" || return 0
     # Most suites wait on X servers, compositors, Wine and D-Bus for much of their time: two at
     # once a core keeps the cores busy.
     run_ctest "$name" --test-dir "$build" --output-on-failure -j "$((2 * jobs))"
@@ -91,20 +133,24 @@ windows=()
 earlier_version=0.0.1 # Setup's upgrade is tested from this version
 if [[ $where != --part ]]; then
     echo "=== the Windows executable"
-    QUILLMOOR_WINDOWS_TESTS=1 bash "$project_root/scripts/build_windows.sh" "$build_root/windows/build" \
-        "$build_root/windows/quillmoor-assistant.exe"
-    bash "$project_root/scripts/build_windows.sh" "$build_root/windows/again" "$build_root/windows/again/quillmoor-assistant.exe"
-    windows=(-DQUILLMOOR_WINDOWS_EXE="$build_root/windows/quillmoor-assistant.exe"
-        -DQUILLMOOR_WINDOWS_EXE_AGAIN="$build_root/windows/again/quillmoor-assistant.exe"
-        -DQUILLMOOR_WINDOWS_TESTS="$build_root/windows/build/tests")
-    # Setup, and an earlier version's to upgrade from, made of that .exe; their suite runs here and
-    # in the other Debian's root, under its Wine.
-    echo "=== Setup for Windows"
-    export QUILLMOOR_WINDOWS_SETUPS=$build_root/windows/setups
-    bash "$project_root/scripts/package_windows.sh" "$build_root/windows/quillmoor-assistant.exe" "$QUILLMOOR_WINDOWS_SETUPS"
-    bash "$project_root/scripts/package_windows.sh" "$build_root/windows/quillmoor-assistant.exe" \
-        "$QUILLMOOR_WINDOWS_SETUPS/earlier" "$earlier_version"
-    cp "$build_root/windows/quillmoor-assistant.exe" "$QUILLMOOR_WINDOWS_SETUPS/"
+    if step "the Windows executable" env QUILLMOOR_WINDOWS_TESTS=1 bash "$project_root/scripts/build_windows.sh" \
+        "$build_root/windows/build" "$build_root/windows/quillmoor-assistant.exe"; then
+        windows=(-DQUILLMOOR_WINDOWS_EXE="$build_root/windows/quillmoor-assistant.exe"
+            -DQUILLMOOR_WINDOWS_TESTS="$build_root/windows/build/tests")
+        step "the Windows executable, again" bash "$project_root/scripts/build_windows.sh" "$build_root/windows/again" \
+            "$build_root/windows/again/quillmoor-assistant.exe" \
+            && windows+=(-DQUILLMOOR_WINDOWS_EXE_AGAIN="$build_root/windows/again/quillmoor-assistant.exe")
+        # Setup, and an earlier version's to upgrade from, made of that .exe; their suite runs here
+        # and in the other Debian's root, under its Wine.
+        echo "=== Setup for Windows"
+        export QUILLMOOR_WINDOWS_SETUPS=$build_root/windows/setups
+        rm -f "$QUILLMOOR_WINDOWS_SETUPS/quillmoor-assistant.exe"
+        step "Setup for Windows" bash "$project_root/scripts/package_windows.sh" \
+            "$build_root/windows/quillmoor-assistant.exe" "$QUILLMOOR_WINDOWS_SETUPS" \
+            && step "Setup for Windows, an earlier version" bash "$project_root/scripts/package_windows.sh" \
+                "$build_root/windows/quillmoor-assistant.exe" "$QUILLMOOR_WINDOWS_SETUPS/earlier" "$earlier_version" \
+            && cp "$build_root/windows/quillmoor-assistant.exe" "$QUILLMOOR_WINDOWS_SETUPS/"
+    fi
 fi
 if [[ -n ${QUILLMOOR_WINDOWS_SETUPS:-} && -f $QUILLMOOR_WINDOWS_SETUPS/quillmoor-assistant.exe ]]; then
     windows+=(-DQUILLMOOR_WINDOWS_SETUP="$QUILLMOOR_WINDOWS_SETUPS/quillmoor-assistant-$(project_version)-setup.exe"
@@ -124,35 +170,27 @@ run_suite "tests under sanitizers" "$build_root/sanitize" -DCMAKE_BUILD_TYPE=Rel
 
 echo "=== fuzzing"
 fuzz="$build_root/fuzz"
-CXX=clang++ configure "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOOR_FUZZ=ON
-cmake --build "$fuzz" --target fuzz_item_reader -j "$jobs"
-run_ctest "fuzzing" --test-dir "$fuzz" -R '^fuzz_item_reader$' --output-on-failure -V
+CXX=clang++ step "fuzzing: configuring" configure "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOOR_FUZZ=ON \
+    && step "fuzzing: building" cmake --build "$fuzz" --target fuzz_item_reader -j "$jobs" \
+    && run_ctest "fuzzing" --test-dir "$fuzz" -R '^fuzz_item_reader$' --output-on-failure -V
 
 # The release command twice, on this Debian and in the other's root: the same bytes.
 if [[ $where == both ]]; then
     echo "=== the release, twice"
     # Should making the root have failed, the release makes it again, and says why if it cannot.
     wait "$prepare" || echo "the other Debian's root was not ready: it is made again" >&2
-    if bash "$project_root/tests/package/check_release.sh" "$build_root/release-check"; then
-        echo "tests passed, 0 tests failed out of 1" >>"$summary"
-    else
-        echo "tests passed, 1 tests failed out of 1" >>"$summary"
-        failed+=("the release")
-    fi
+    step "the release" bash "$project_root/tests/package/check_release.sh" "$build_root/release-check" || true
 fi
 
-failures=$(awk '{ f += $3 } END { print f + 0 }' "$summary")
-total=$(awk '{ t += $8 } END { print t + 0 }' "$summary")
 # A suite that failed without a count of its own still counts as one failure.
-[[ ${#failed[@]} -gt 0 && $failures -eq 0 ]] && failures=1
-closing="$release: $((total - failures)) passed, $failures failed"
+[[ ${#failed[@]} -gt 0 && $failed_count -eq 0 ]] && failed_count=1
+closing="$release: $passed_count passed, $failed_count failed"
 [[ ${#failed[@]} -gt 0 ]] && echo "FAILED on $release: ${failed[*]}" >&2
 
 if [[ $where == both ]]; then
     echo "=== the other Debian"
     cat "$prepare_log"
     other_log=$(mktemp)
-    trap 'rm -f "$summary" "$other_log" "$prepare_log"' EXIT
     other_status=0
     bash "$project_root/scripts/other_debian.sh" bash scripts/test.sh --part 2>&1 | tee "$other_log" || other_status=$?
     other_closing=$(grep -E '^Debian [^:]*: [0-9]+ passed, [0-9]+ failed$' "$other_log" | tail -n 1 || true)
@@ -164,11 +202,10 @@ if [[ $where == both ]]; then
         other_passed=${BASH_REMATCH[1]} other_failed=${BASH_REMATCH[2]}
     fi
     [[ $other_status -ne 0 && $other_failed -eq 0 ]] && other_failed=1
-    passed=$((total - failures + other_passed))
-    failures=$((failures + other_failed))
-    echo "tests: $passed passed, $failures failed"
+    echo "tests: $((passed_count + other_passed)) passed, $((failed_count + other_failed)) failed"
+    [[ $((failed_count + other_failed)) -eq 0 ]]
 else
     echo "$closing"
-    [[ $where == --here ]] && echo "tests: $((total - failures)) passed, $failures failed"
+    [[ $where == --here ]] && echo "tests: $passed_count passed, $failed_count failed"
+    [[ $failed_count -eq 0 ]]
 fi
-[[ $failures -eq 0 ]]
