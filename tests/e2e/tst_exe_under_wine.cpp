@@ -25,13 +25,6 @@ using namespace assistant;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
 QString readFile(const QString& path)
 {
     QFile file(path);
@@ -470,12 +463,10 @@ void TestExeUnderWine::defaultsSaveWritesAndKeepsTheTextOnAFailure()
             14)); // Notepad's "Unicode"
     const quint64 menu = run.start();
     QVERIFY(menu);
-    const double s = scaleOf(menu);
     x11::clickAt(mainButton(menu, mainButtons::kDefaults));
     const quint64 defaults = x11::waitForWindow(kDefaults, 60000);
     QVERIFY(defaults);
-    const QPoint inTheBox = x11::onScreen(defaults, qRound(sizes::kDefaults.height() * s),
-        QPoint(qRound(places::kDefaultsBox.x() * s), qRound(places::kDefaultsBox.y() * s)));
+    const QPoint inTheBox = defaultsBox(menu, defaults);
     x11::activate(defaults);
     x11::clickAt(inTheBox);
     // Tab goes on from the box, the last in the order, to Save, and Space presses it.
@@ -526,14 +517,12 @@ void TestExeUnderWine::defaultsKeepsAReadOnlyFileAndTypedLines()
     };
     const quint64 menu = run.start();
     QVERIFY(menu);
-    const double s = scaleOf(menu);
     x11::clickAt(mainButton(menu, mainButtons::kDefaults));
     const quint64 defaults = x11::waitForWindow(kDefaults, 60000);
     QVERIFY(defaults);
     QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     x11::activate(defaults);
-    x11::clickAt(x11::onScreen(defaults, qRound(sizes::kDefaults.height() * s),
-        QPoint(qRound(places::kDefaultsBox.x() * s), qRound(places::kDefaultsBox.y() * s))));
+    x11::clickAt(defaultsBox(menu, defaults));
     x11::key({"ctrl+a", "8", "Return", "0", "Tab", "space"});
     QString why = boxSaysOrWhy(
         QRegularExpression("^Failure 5: .*: \"" + QRegularExpression::escape(run.windowsPlace() + "\\defaults.txt")

@@ -23,13 +23,6 @@ using namespace assistant;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
 // One element as the client wrote it: its fields by name, "!0x…" for a call that failed.
 struct Element {
     QMap<QString, QString> fields;
@@ -282,10 +275,8 @@ void TestUiaUnderWine::saveOutcomeIsThereToFind()
 {
     const quint64 defaults = open(kDefaults, mainButtons::kDefaults);
     QVERIFY(defaults);
-    const double s = scaleOf(menu_);
     x11::activate(defaults);
-    x11::clickAt(x11::onScreen(defaults, qRound(sizes::kDefaults.height() * s),
-        QPoint(qRound(places::kDefaultsBox.x() * s), qRound(places::kDefaultsBox.y() * s))));
+    x11::clickAt(defaultsBox(menu_, defaults));
     x11::key({"ctrl+a", "4", "Return", "1", "Tab", "space"});
     QVERIFY(waitUntil(
         [&] {

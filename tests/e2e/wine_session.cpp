@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 
 namespace wine {
 
@@ -95,6 +96,20 @@ QPoint mainButton(quint64 menu, QPoint button)
     const double s = scaleOf(menu);
     return x11::onScreen(
         menu, qRound(sizes::kMain.height() * s), QPoint(qRound(button.x() * s), qRound(button.y() * s)));
+}
+
+QPoint defaultsBox(quint64 menu, quint64 defaults)
+{
+    const double s = scaleOf(menu);
+    return x11::onScreen(defaults, qRound(sizes::kDefaults.height() * s),
+        QPoint(qRound(places::kDefaultsBox.x() * s), qRound(places::kDefaultsBox.y() * s)));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 std::optional<QString> helpBoxText(quint64 menu, const QString& expected, quint64* help)
