@@ -36,8 +36,8 @@ std::optional<bool> compositorDrawsTitleBars();
 // program of the desktop: it cuts long titles short and offers a maximise box that the fixed
 // windows do not have. There, where an X server of the desktop (XWayland) is at hand, the windows
 // go to it, and the desktop frames them as its own. A user's own choice of platform always stands.
-// (Qt 6.7 and later bring a decoration in the style of GNOME's own; with those this fallback is
-// needed no more.)
+// The same holds on Qt 6.8, whose own bar is drawn in GNOME's style, so that GNOME frames the
+// windows alike on Debian 12 and 13.
 std::vector<char*> applicationArguments(int argc, char* argv[]);
 
 // Why none of the chosen platforms can show a window, as one line that says what to set; nothing
