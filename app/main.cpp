@@ -36,6 +36,7 @@ int main(int argc, char* argv[])
         platform::showAnswer(commandLine.text, commandLine.outcome == CommandLine::Wrong);
         return commandLine.status;
     }
+    platform::markRunning();
     std::vector<char*> arguments = platform::applicationArguments(argc, argv);
     int argumentCount = static_cast<int>(arguments.size()) - 1;
     std::unique_ptr<QApplication> application;

@@ -50,6 +50,12 @@ std::optional<std::string> whyNoDisplay(const Choice& choice);
 // shows the fixed main window as it is. Linux desktops start programs with no such request.
 bool startsMinimised();
 
+// Says, for as long as the program runs, that it runs: on Windows, a named mutex that Setup and its
+// uninstaller look for before they change anything (packaging/windows/setup.nsi), for a running
+// program's file can be neither replaced nor removed. Nothing on Linux, where a package replaces a
+// running program's file as any other.
+void markRunning();
+
 // Tells the user the command line's answer (--help, --version) or what was wrong with it: on the
 // terminal here, on standard output or, when wrong, standard error; in a message box on Windows,
 // where a program of the desktop has no terminal.

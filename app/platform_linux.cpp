@@ -247,4 +247,6 @@ void showAnswer(const std::string& text, bool wrong)
 
 bool startsMinimised() { return false; }
 
+void markRunning() { }
+
 } // namespace platform

@@ -59,6 +59,14 @@ bool startsMinimised()
     }
 }
 
+void markRunning()
+{
+    // Held until the process ends, which lets go of it; in the global namespace, so that a Setup
+    // run in another session sees it too.
+    static const HANDLE running = ::CreateMutexW(nullptr, FALSE, L"Global\\QuillmoorAssistantRunning");
+    (void)running;
+}
+
 void showAnswer(const std::string& text, bool wrong)
 {
     // A program without a console has no terminal to answer on: the answer is a message box, the

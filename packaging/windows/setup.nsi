@@ -92,6 +92,40 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quillmoor-assistant-${
     ${EndIf}
 !macroend
 
+; The assistant holds this mutex while it runs (app/platform_win.cpp): until it has ended, its file
+; can be neither replaced nor removed. Setup and the uninstaller look for it before they change
+; anything: interactive, they ask for the assistant to be closed, with Retry and Cancel; silent,
+; they end with nothing changed, status 32 (ERROR_SHARING_VIOLATION), and say why in a log in the
+; temporary folder. The paint program is never closed or waited for.
+!define RUNNING_MUTEX "Global\QuillmoorAssistantRunning"
+!define SETUP_LOG "$TEMP\Quillmoor Assistant Setup.log"
+!macro WhileTheAssistantRuns UN WHAT
+Function ${UN}WaitWhileTheAssistantRuns
+    ${Do}
+        ; SYNCHRONIZE, no inheritance: a handle to it where it exists, 0 where the assistant is not running.
+        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
+        ${If} $0 == 0
+            Return
+        ${EndIf}
+        System::Call 'kernel32::CloseHandle(p r0)'
+        ${If} ${Silent}
+            FileOpen $1 "${SETUP_LOG}" a
+            FileSeek $1 0 END
+            FileWrite $1 "The Quillmoor Assistant is running, so ${WHAT} changed nothing: close it, then run it again.$\r$\n"
+            FileClose $1
+            SetErrorLevel 32
+            Quit
+        ${EndIf}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "The Quillmoor Assistant is running. Close all its windows, then press Retry.$\r$\n$\r$\nCancel ends ${WHAT} with nothing changed." IDRETRY retry
+        SetErrorLevel 1223 ; ERROR_CANCELLED
+        Quit
+        retry:
+    ${Loop}
+FunctionEnd
+!macroend
+!insertmacro WhileTheAssistantRuns "" "Setup"
+!insertmacro WhileTheAssistantRuns "un." "the uninstaller"
+
 ; $R0, a folder (a trailing separator and quotes taken away), becomes $INSTDIR if it holds the paint
 ; program and no folder was found before.
 Function TakeIfPaintFolder
@@ -161,6 +195,7 @@ FunctionEnd
 
 Function .onInit
     !insertmacro ReadyToChange
+    Call WaitWhileTheAssistantRuns
     ${If} $INSTDIR == ""
         Call FindPaintFolder
     ${EndIf}
@@ -175,6 +210,8 @@ Function CheckChosenFolder
 FunctionEnd
 
 Section "-Quillmoor Assistant"
+    ; It may have been started while the pages were up.
+    Call WaitWhileTheAssistantRuns
     ; Whether Setup makes the folder: only then does the uninstaller take it away again, if empty.
     ${IfNot} ${FileExists} "$INSTDIR\*.*"
         WriteRegDWORD HKLM "${UNINSTALL_KEY}" "MadeFolder" 1
@@ -221,11 +258,13 @@ SectionEnd
 ; The uninstaller lies in the subfolder: the folder it names and works in is the paint program's.
 Function un.onInit
     !insertmacro ReadyToChange
+    Call un.WaitWhileTheAssistantRuns
     ${GetParent} "$INSTDIR" $INSTDIR
 FunctionEnd
 
 ; Exactly what Setup put there, whether or not the user has taken some of it away already.
 Section "Uninstall"
+    Call un.WaitWhileTheAssistantRuns
     Delete "$INSTDIR\${ASSISTANT}"
     ; This is a copy of the uninstaller, started by the one in the subfolder, which ends a moment
     ; later: until it has, its file cannot be deleted, and the subfolder is taken away once it can

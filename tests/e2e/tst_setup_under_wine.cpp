@@ -173,8 +173,9 @@ public:
 
     // Runs a raw command line (Windows' CreateProcess takes it as it stands) and waits until every
     // program of the prefix has ended, for Setup's uninstaller starts a copy of itself and ends at
-    // once; the status of the program the line starts, or -1.
-    int run(const QString& commandLine)
+    // once (but where untilIdle is false, as while the assistant runs in the prefix); the status of
+    // the program the line starts, or -1.
+    int run(const QString& commandLine, bool untilIdle = true)
     {
         const QString line = folder_.filePath(QString("line-%1.txt").arg(++lines_));
         writeFile(line, commandLine.toUtf8());
@@ -184,7 +185,8 @@ public:
         wine.setStandardErrorFile(folder_.filePath("wine.err"), QIODevice::Append);
         wine.start("wine", {QStringLiteral(RUN_COMMAND_LINE), wine::fromLinux(line)});
         const bool ended = wine.waitForFinished(300000);
-        wine::waitForIdle(prefix());
+        if (untilIdle)
+            wine::waitForIdle(prefix());
         return ended && wine.exitStatus() == QProcess::NormalExit ? wine.exitCode() : -1;
     }
 
@@ -243,6 +245,7 @@ private slots:
     void installsBesideThePaintProgram();
     void upgradeKeepsTheFolderItChose();
     void uninstallsAfterTheAssistantWasDeletedByHand();
+    void changesNothingWhileTheAssistantRuns();
     void pagesOnScreenByKeys();
     void setupNamesItsVersionAndBearsTheIcon();
 
@@ -471,6 +474,60 @@ void TestSetupUnderWine::uninstallsAfterTheAssistantWasDeletedByHand()
     const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
     QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), {})), 0);
     QVERIFY(QFile::remove(at.onLinux(folder) + '/' + kAssistant));
+    checkUninstalls(at, folder, before, false);
+}
+
+// While the assistant runs, its file can be neither replaced nor removed: a silent Setup ends with
+// status 32 and a silent uninstall ends, both with nothing changed and the reason in the log in the
+// temporary folder. Once the assistant has ended, both work.
+void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
+{
+    SetupCase at(booted());
+    const QString folder = R"(C:\Program Files\Quillmoor)";
+    at.makePaintFolder(folder + '\\' + kPaint);
+    const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
+    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP_EARLIER), {})), 0);
+    const QMap<QString, QByteArray> installed = filesUnder(at.onLinux(folder));
+    const auto version = [&] {
+        return registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>()).value("DisplayVersion");
+    };
+    const auto log = [&] {
+        QDirIterator it(at.prefix() + "/drive_c/users", {"Quillmoor Assistant Setup.log"}, QDir::Files,
+            QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    };
+
+    QProcess start;
+    start.setProcessEnvironment(at.environment());
+    start.setStandardOutputFile(QProcess::nullDevice());
+    start.setStandardErrorFile(QProcess::nullDevice());
+    start.start("wine", {"start", kStartMenu});
+    const quint64 menu = x11::waitForWindow(kMain, 120000);
+    QVERIFY2(menu, qPrintable("the assistant did not start; Wine said: " + at.wineSaid()));
+
+    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), {}), false), 32);
+    QCOMPARE(version(), QString(WINDOWS_SETUP_EARLIER_VERSION));
+    QCOMPARE(filesUnder(at.onLinux(folder)), installed);
+    QVERIFY2(QString::fromLatin1(bytesOf(log())).contains("is running, so Setup changed nothing"),
+        qPrintable("Setup's log: " + log()));
+    // The uninstaller's first process ends at once, leaving the work to its copy: the copy's line
+    // in the log says that it has ended.
+    at.run(registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>()).value("QuietUninstallString"),
+        false);
+    QVERIFY2(
+        waitUntil(
+            [&] { return QString::fromLatin1(bytesOf(log())).contains("so the uninstaller changed nothing"); }, 60000),
+        qPrintable("the log says: " + QString::fromLatin1(bytesOf(log()))));
+    QCOMPARE(filesUnder(at.onLinux(folder)), installed);
+    QCOMPARE(version(), QString(WINDOWS_SETUP_EARLIER_VERSION));
+    QVERIFY(QFile::exists(at.onLinux(kStartMenu)));
+    QVERIFY(QFile::remove(log()));
+
+    x11::closeFromTitleBar(menu);
+    QVERIFY(x11::waitForNoWindow(kMain, 60000));
+    QVERIFY(wine::waitForIdle(at.prefix()));
+    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), {})), 0);
+    QCOMPARE(version(), QString(QUILLMOOR_VERSION));
     checkUninstalls(at, folder, before, false);
 }
 
