@@ -479,7 +479,8 @@ void TestSetupUnderWine::uninstallsAfterTheAssistantWasDeletedByHand()
 
 // While the assistant runs, its file can be neither replaced nor removed: a silent Setup ends with
 // status 32 and a silent uninstall ends, both with nothing changed and the reason in the log in the
-// temporary folder. Once the assistant has ended, both work.
+// temporary folder; an interactive Setup asks, and Cancel changes nothing. Once the assistant has
+// ended, Retry goes on, and Setup and the uninstaller work.
 void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
 {
     SetupCase at(booted());
@@ -523,8 +524,49 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     QVERIFY(QFile::exists(at.onLinux(kStartMenu)));
     QVERIFY(QFile::remove(log()));
 
+    // Interactive, a box asks for the assistant to be closed (its picture is kept: Wine's boxes give
+    // their text to no clipboard), before any page: Cancel ends Setup with status 1223 and nothing
+    // changed; Retry, once the assistant has ended, goes on to the welcome page.
+    const QString title = "Quillmoor Assistant Setup";
+    QProcess asking;
+    asking.setProcessEnvironment(at.environment());
+    asking.setStandardOutputFile(QProcess::nullDevice());
+    asking.setStandardErrorFile(QProcess::nullDevice());
+    asking.start("wine", {QStringLiteral(WINDOWS_SETUP)});
+    quint64 box = x11::waitForWindow(title, 120000);
+    QVERIFY2(box, "no box while the assistant runs");
+    x11::activate(box);
+    QVERIFY(x11::screenshot().copy(x11::clientGeometry(box)).save(E2E_ARTIFACTS "/setup-while-running.png"));
+    x11::key({"Escape"});
+    // A process that has ended already is one waitForFinished does not wait for.
+    const auto ended = [&] { return asking.state() == QProcess::NotRunning || asking.waitForFinished(60000); };
+    QVERIFY2(ended(), "Setup did not end after Cancel");
+    // ERROR_CANCELLED, 1223, of which a Linux process's status keeps the low byte.
+    QCOMPARE(asking.exitCode(), 1223 & 0xFF);
+    QCOMPARE(filesUnder(at.onLinux(folder)), installed);
+    QCOMPARE(version(), QString(WINDOWS_SETUP_EARLIER_VERSION));
+
+    asking.start("wine", {QStringLiteral(WINDOWS_SETUP)});
+    box = x11::waitForWindow(title, 120000);
+    QVERIFY2(box, "no box while the assistant runs");
     x11::closeFromTitleBar(menu);
     QVERIFY(x11::waitForNoWindow(kMain, 60000));
+    x11::activate(box);
+    x11::key({"Return"}); // Retry, the default button
+    const auto wizard = [&] {
+        for (const x11::ClientWindow& window : x11::visibleClients())
+            if (window.title.trimmed() == title && window.id != box)
+                return window.id;
+        return quint64(0);
+    };
+    QVERIFY2(waitUntil([&] { return wizard() != 0; }, 60000), "Retry did not go on to the welcome page");
+    // Escape, and Yes, the default, to Setup's question whether to quit: nothing changed.
+    x11::activate(wizard());
+    x11::key({"Escape"});
+    QVERIFY(waitUntil([&] { return x11::windowsTitled(title).size() >= 2; }, 30000));
+    x11::key({"Return"});
+    QVERIFY2(ended(), "Setup did not end after Yes to its question whether to quit");
+    QCOMPARE(filesUnder(at.onLinux(folder)), installed);
     QVERIFY(wine::waitForIdle(at.prefix()));
     QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), {})), 0);
     QCOMPARE(version(), QString(QUILLMOOR_VERSION));
