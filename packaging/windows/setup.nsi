@@ -30,6 +30,10 @@ ManifestDPIAware true
 !define OWN "Quillmoor Assistant"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QuillmoorAssistant"
 !define APP_PATHS "Software\Microsoft\Windows\CurrentVersion\App Paths\${PAINT}"
+; The paint program's source-code page, which the credits name: the publisher's and the help
+; address in Apps and Features, until the project has a page of its own.
+!define HOMEPAGE "https://www.example.org/quillmoor/source"
+!searchparse /noerrors "${VERSION}" "" VERSION_MAJOR "." VERSION_MINOR "."
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -240,6 +244,13 @@ Section "-Quillmoor Assistant"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${OWN}\uninstall.exe"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${OWN}\uninstall.exe" /S'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "${HOMEPAGE}"
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "VersionMajor" ${VERSION_MAJOR}
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "VersionMinor" ${VERSION_MINOR}
+    ; The day of the install, as Apps and Features shows it: YYYYMMDD, in local time.
+    ${GetTime} "" "L" $0 $1 $2 $3 $4 $5 $6
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallDate" "$2$1$0"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR\${OWN}" "/S=0K" $0 $1 $2

@@ -7,6 +7,7 @@
 #include "x_session.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -316,9 +317,21 @@ void TestSetupUnderWine::checkInstalled(
     const QMap<QString, QString> expected{{"DisplayName", "Quillmoor Assistant"}, {"DisplayVersion", QUILLMOOR_VERSION},
         {"Publisher", "Marrowby Animation"}, {"DisplayIcon", folder + '\\' + kAssistant + ",0"},
         {"InstallLocation", folder}, {"UninstallString", uninstaller}, {"QuietUninstallString", uninstaller + " /S"},
-        {"NoModify", "dword:00000001"}, {"NoRepair", "dword:00000001"}};
+        {"NoModify", "dword:00000001"}, {"NoRepair", "dword:00000001"},
+        {"URLInfoAbout", "https://www.example.org/quillmoor/source"},
+        {"HelpLink", "https://www.example.org/quillmoor/source"},
+        {"VersionMajor",
+            QString("dword:%1").arg(QString(QUILLMOOR_VERSION).section('.', 0, 0).toUInt(), 8, 16, QChar('0'))},
+        {"VersionMinor",
+            QString("dword:%1").arg(QString(QUILLMOOR_VERSION).section('.', 1, 1).toUInt(), 8, 16, QChar('0'))}};
     for (auto it = expected.begin(); it != expected.end(); ++it)
         QCOMPARE(entry->value(it.key()), it.value());
+    // The day of the install, in the prefix's local time, Linux's: today, or yesterday just past
+    // midnight.
+    const QString installed = entry->value("InstallDate");
+    QVERIFY2(installed == QDate::currentDate().toString("yyyyMMdd")
+            || installed == QDate::currentDate().addDays(-1).toString("yyyyMMdd"),
+        qPrintable("InstallDate " + installed));
     const quint64 kibibytes = entry->value("EstimatedSize").mid(6).toULongLong(nullptr, 16);
     QVERIFY2(kibibytes * 1024 >= quint64(QFileInfo(QStringLiteral(WINDOWS_EXECUTABLE)).size())
             && kibibytes * 1024 < quint64(QFileInfo(QStringLiteral(WINDOWS_EXECUTABLE)).size()) + 4 * 1024 * 1024,
