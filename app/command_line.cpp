@@ -14,15 +14,24 @@ const char* const kQtOptionsWithValue[]
         "fn", "font", "bg", "background", "fg", "foreground", "btn", "button", "im", "inputstyle"};
 const char* const kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
+const QString kDescription = QStringLiteral(
+    "A small companion beside the Quillmoor paint program: it starts the paint program, mixes colours\n"
+    "and shows its help and defaults. It reads helptext.txt and defaults.txt from its own folder.");
+
+// The options the help lists.
+QList<QCommandLineOption> listedOptions()
+{
+    return {QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help.")),
+        QCommandLineOption(
+            {QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Displays version information."))};
+}
+
 void describe(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(QStringLiteral(
-        "A small companion beside the Quillmoor paint program: it starts the paint program, mixes colours\n"
-        "and shows its help and defaults. It reads helptext.txt and defaults.txt from its own folder."));
+    parser.setApplicationDescription(kDescription);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption(
-        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help.")));
-    parser.addVersionOption();
+    for (const QCommandLineOption& option : listedOptions())
+        parser.addOption(option);
     for (const char* name : kQtOptionsWithValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -45,22 +54,29 @@ CommandLine readCommandLine(int argc, char* argv[])
     QCommandLineParser parser;
     describe(parser);
     const QString program = QStringLiteral("quillmoor-assistant");
-    if (!parser.parse(arguments))
-        return {CommandLine::Wrong, (program + ": " + parser.errorText() + " Try --help.").toStdString(), 2};
-    if (!parser.positionalArguments().isEmpty())
-        return {CommandLine::Wrong,
-            (program + ": takes no arguments, but was given \"" + parser.positionalArguments().join("\", \"")
-                + "\". Try --help.")
-                .toStdString(),
-            2};
+    if (!parser.parse(arguments)) {
+        const std::string wrong = (program + ": " + parser.errorText() + " Try --help.").toStdString();
+        return {CommandLine::Wrong, wrong, wrong, 2};
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        const std::string wrong = (program + ": takes no arguments, but was given \""
+            + parser.positionalArguments().join("\", \"") + "\". Try --help.")
+                                      .toStdString();
+        return {CommandLine::Wrong, wrong, wrong, 2};
+    }
     if (parser.isSet(QStringLiteral("help"))) {
         // The help text names the program as it was called, which Qt reads from an application
         // object; one without any display serves.
         QCoreApplication core(argc, argv);
-        return {CommandLine::Answered, parser.helpText().toStdString(), 0};
+        const QString help = parser.helpText();
+        QString box = help.section('\n', 0, 0) + "\n\n" + QString(kDescription).replace('\n', ' ') + "\n";
+        for (const QCommandLineOption& option : listedOptions())
+            box += "\n-" + option.names().value(0) + ", --" + option.names().value(1) + ": " + option.description();
+        return {CommandLine::Answered, help.toStdString(), box.toStdString(), 0};
     }
-    if (parser.isSet(QStringLiteral("version")))
-        return {
-            CommandLine::Answered, (program + ' ' + QCoreApplication::applicationVersion() + '\n').toStdString(), 0};
+    if (parser.isSet(QStringLiteral("version"))) {
+        const std::string version = (program + ' ' + QCoreApplication::applicationVersion() + '\n').toStdString();
+        return {CommandLine::Answered, version, version, 0};
+    }
     return {};
 }

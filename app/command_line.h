@@ -10,6 +10,9 @@ struct CommandLine {
     Outcome outcome = Run;
     // What to print: on standard output when answered, on standard error when wrong.
     std::string text;
+    // The same for a message box, whose proportional face lines up no columns of blanks: the help
+    // as paragraphs, and one option a line.
+    std::string boxText;
     // The status to end with when the assistant does not run: 0 answered, 2 wrong.
     int status = 0;
 };

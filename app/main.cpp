@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
     // --help and --version answer at once, with or without a display.
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.outcome != CommandLine::Run) {
-        platform::showAnswer(commandLine.text, commandLine.outcome == CommandLine::Wrong);
+        platform::showAnswer(commandLine);
         return commandLine.status;
     }
     platform::markRunning();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/command_line.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +61,6 @@ void markRunning();
 // Tells the user the command line's answer (--help, --version) or what was wrong with it: on the
 // terminal here, on standard output or, when wrong, standard error; in a message box on Windows,
 // where a program of the desktop has no terminal.
-void showAnswer(const std::string& text, bool wrong);
+void showAnswer(const CommandLine& answer);
 
 } // namespace platform

@@ -237,10 +237,11 @@ std::optional<std::string> whyNoDisplay(const Choice& choice)
           "QT_QPA_PLATFORM.";
 }
 
-void showAnswer(const std::string& text, bool wrong)
+void showAnswer(const CommandLine& answer)
 {
+    const bool wrong = answer.outcome == CommandLine::Wrong;
     std::FILE* stream = wrong ? stderr : stdout;
-    std::fputs(text.c_str(), stream);
+    std::fputs(answer.text.c_str(), stream);
     if (wrong)
         std::fputc('\n', stream);
 }

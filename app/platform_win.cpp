@@ -67,8 +67,9 @@ void markRunning()
     (void)running;
 }
 
-void showAnswer(const std::string& text, bool wrong)
+void showAnswer(const CommandLine& answer)
 {
+    const bool wrong = answer.outcome == CommandLine::Wrong;
     // A program without a console has no terminal to answer on: the answer is a message box, the
     // same kind as the failure report's, whose text Ctrl+C copies.
     int argc = 1;
@@ -77,7 +78,7 @@ void showAnswer(const std::string& text, bool wrong)
     QApplication application(argc, argv);
     const QString title = QStringLiteral("Quillmoor Assistant");
     QMessageBox box(wrong ? QMessageBox::Warning : QMessageBox::Information, title,
-        QString::fromStdString(text).trimmed(), QMessageBox::Ok);
+        QString::fromStdString(answer.boxText).trimmed(), QMessageBox::Ok);
     // A box sizes itself to its text alone: the short --version answer would leave the title bar too
     // narrow for its title ("Quillm…istant"). Room is kept for the title in the title bar's font,
     // the window's icon and as many as three buttons, under whichever window manager frames it.

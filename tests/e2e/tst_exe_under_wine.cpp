@@ -555,8 +555,15 @@ void TestExeUnderWine::commandLineAnswersInAMessageBox_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("status");
-    QTest::newRow("--help") << QStringList{"--help"}
-                            << "Usage: .*quillmoor-assistant\\.exe \\[options\\]\\n.*paint program.*--version" << 0;
+    // Laid out for the box: the description one paragraph, each option on a line of its own with no
+    // blanks to line up columns, which a proportional face cannot.
+    QTest::newRow("--help")
+        << QStringList{"--help"}
+        << "Usage: [^\\n]*quillmoor-assistant\\.exe \\[options\\]\\r?\\n\\r?\\nA small companion beside the "
+           "Quillmoor paint program: it starts the paint program, mixes colours and shows its help and "
+           "defaults\\. It reads helptext\\.txt and defaults\\.txt from its own folder\\.\\r?\\n\\r?\\n"
+           "-h, --help: Shows this help\\.\\r?\\n-v, --version: Displays version information\\."
+        << 0;
     QTest::newRow("--version") << QStringList{"--version"} << "\\nquillmoor-assistant \\d+\\.\\d+" << 0;
     QTest::newRow("a file") << QStringList{"picture.qpm"}
                             << "takes no arguments, but was given \"picture\\.qpm\"\\. Try --help\\." << 2;
