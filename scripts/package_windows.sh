@@ -49,10 +49,11 @@ sign "$work/quillmoor-assistant.exe"
 licences=$work/licences
 mkdir -p "$licences"
 crlf <"$project_root/LICENSE" >"$licences/LICENSE.txt"
-cp "$qt/share/licenses/LICENSES/LGPL-3.0-only.txt" "$qt/share/licenses/LICENSES/GPL-3.0-only.txt" "$licences/"
-cp "$qt/share/licenses/qt6-base.copyright" "$licences/Qt.copyright.txt"
-cp /usr/share/doc/mingw-w64-common/copyright "$licences/MinGW-w64.copyright.txt"
-cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licences/GCC.copyright.txt"
+crlf <"$qt/share/licenses/LICENSES/LGPL-3.0-only.txt" >"$licences/LGPL-3.0-only.txt"
+crlf <"$qt/share/licenses/LICENSES/GPL-3.0-only.txt" >"$licences/GPL-3.0-only.txt"
+crlf <"$qt/share/licenses/qt6-base.copyright" >"$licences/Qt.copyright.txt"
+crlf </usr/share/doc/mingw-w64-common/copyright >"$licences/MinGW-w64.copyright.txt"
+crlf </usr/share/doc/gcc-mingw-w64-base/copyright >"$licences/GCC.copyright.txt"
 source_of() { dpkg-query -W -f='${source:Package} ${source:Version}' "$1"; }
 qt_source=$(source_of qt6-base-dev)
 cat <<EOF | crlf >"$licences/SOURCE.txt"
@@ -83,7 +84,14 @@ of the assistant are made from its source by the same commands.
 EOF
 qt_version=${qt_source#* }
 qt_version=${qt_version%%+*}
+# A title's underline is as long as the title once the version stands in it.
 sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/$qt_version/g" "$project_root/packaging/windows/README.txt" \
+    | awk '/^(=+|-+)$/ && length(previous) > 0 {
+               line = ""
+               while (length(line) < length(previous)) line = line substr($0, 1, 1)
+               print line; previous = line; next
+           }
+           { print; previous = $0 }' \
     | crlf >"$work/README.txt"
 find "$work" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
@@ -93,17 +101,18 @@ makensis -V2 -WX -DVERSION="$version" -DEXE="$work/quillmoor-assistant.exe" -DIC
     || { cat "$work/makensis.log" >&2; exit 1; }
 sign "$setup"
 
-# The zip by Python's zipfile: names in order, the last commit's time, no owner or extra fields.
+# The zip by Python's zipfile: names in order, the last commit's time, no owner or extra fields,
+# all in one folder named for the version, as an unpacked zip should be.
 zip=$out/quillmoor-assistant-$version-windows-x64.zip
-python3 - "$work" "$zip" <<'EOF'
+python3 - "$work" "$zip" "quillmoor-assistant-$version" <<'EOF'
 import os, sys, time, zipfile
-root, target = sys.argv[1], sys.argv[2]
+root, target, top = sys.argv[1], sys.argv[2], sys.argv[3]
 stamp = time.gmtime(max(int(os.environ["SOURCE_DATE_EPOCH"]), 315532800))[:6]
 names = ["quillmoor-assistant.exe", "README.txt"] + sorted(
     "licences/" + name for name in os.listdir(os.path.join(root, "licences")))
 with zipfile.ZipFile(target + ".part", "w") as archive:
     for name in names:
-        entry = zipfile.ZipInfo(name, stamp)
+        entry = zipfile.ZipInfo(top + "/" + name, stamp)
         entry.compress_type = zipfile.ZIP_DEFLATED
         entry.create_system = 0
         entry.external_attr = 0x20  # FILE_ATTRIBUTE_ARCHIVE, as Windows' own zips have

@@ -30,5 +30,24 @@ done
 while read -r name; do
     cmp "$work/first/$name" "$work/second/$name" || fail "two runs differ: $name"
 done <<<"$expected"
+# The zip unpacks into one folder named for the version, and every text file in it is CR LF, as
+# Notepad shows it, and the README's titles are underlined as long as they are.
+python3 - "$work/first/quillmoor-assistant-$version-windows-x64.zip" "quillmoor-assistant-$version/" <<'EOF' \
+    || fail "the zip is not laid out for Windows"
+import sys, zipfile
+archive, top = zipfile.ZipFile(sys.argv[1]), sys.argv[2]
+for entry in archive.infolist():
+    if not entry.filename.startswith(top):
+        sys.exit(entry.filename + " lies outside " + top)
+    if not entry.filename.endswith(".txt"):
+        continue
+    lines = archive.read(entry).split(b"\n")
+    if lines[-1] != b"" or any(not line.endswith(b"\r") for line in lines[:-1]):
+        sys.exit(entry.filename + " has a line not ended by CR LF")
+    for title, under in zip(lines, lines[1:]) if entry.filename.endswith("/README.txt") else ():
+        mark = under.rstrip(b"\r")
+        if mark and set(mark) <= set(b"=-") and len(under) != len(title):
+            sys.exit(entry.filename + ": the underline of " + title.decode(errors="replace").rstrip() + " is not as long")
+EOF
 cat "$work/first/SHA256SUMS"
 echo "release: two runs give the same bytes"

@@ -44,7 +44,7 @@ for made in "$setup" "$zip"; do
 done
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && python3 -m zipfile -e "$work/first/$zip" .)
-for signed in "$work/first/$setup" "$work/unpacked/quillmoor-assistant.exe"; do
+for signed in "$work/first/$setup" "$work/unpacked/${zip%-windows-x64.zip}/quillmoor-assistant.exe"; do
     osslsigncode verify -CAfile "$work/cert.pem" -in "$signed" >"$work/verify" 2>&1 \
         || { cat "$work/verify" >&2; fail "osslsigncode does not verify $(basename "$signed")"; }
 done
