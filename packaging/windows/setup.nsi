@@ -51,23 +51,34 @@ VIFileVersion "${VERSION}.0"
 !define MUI_WELCOMEPAGE_TEXT "Setup puts the Quillmoor Assistant beside the paint program, Quillmoor, in the paint program's folder, and adds it to the Start menu.$\r$\n$\r$\nThe assistant reads the paint program's help text and defaults there and starts the paint program from there. Setup never changes, replaces or removes the paint program, its help text or its defaults.$\r$\n$\r$\nThe paint program's folder is usually under Program Files, which only an administrator may change: that is why Setup asks for administrator rights.$\r$\n$\r$\n$_CLICK"
 !insertmacro MUI_PAGE_WELCOME
 
+!define MUI_PAGE_HEADER_TEXT "The paint program's folder"
+!define MUI_PAGE_HEADER_SUBTEXT "Choose the folder that holds ${PAINT}."
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Choose the paint program's folder: the folder that holds ${PAINT}, helptext.txt and defaults.txt. The assistant goes beside them, and its licences and uninstaller into a subfolder, ${OWN}."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "The paint program's folder"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckChosenFolder
 !insertmacro MUI_PAGE_DIRECTORY
 
+; One box, with words of its own rather than NSIS's about components.
+!define MUI_PAGE_HEADER_TEXT "A desktop shortcut"
+!define MUI_PAGE_HEADER_SUBTEXT "Choose whether the desktop shows the assistant too."
+!define MUI_COMPONENTSPAGE_TEXT_TOP "Setup always adds the assistant to the Start menu. Tick the box to put a shortcut to it on the desktop as well. $_CLICK"
+!define MUI_COMPONENTSPAGE_TEXT_COMPLIST "Shortcut:"
 !define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_TEXT "The Quillmoor Assistant is in $INSTDIR. Start it from the Start menu: Quillmoor Assistant."
+; Said again here where the folder holds no paint program, as the folder page warned.
+Var FinishText
+!define MUI_FINISHPAGE_TEXT "$FinishText"
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "The Quillmoor Assistant is removed from the paint program's folder below, with its subfolder ${OWN} and its shortcuts. The paint program, its help text and its defaults stay as they are."
-!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "The paint program's folder"
+; NSIS's own words, which its label holds whole at every scale.
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Uninstalling from:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
 !insertmacro MUI_LANGUAGE "English"
+LangString ^DirBrowseText ${LANG_ENGLISH} "Select the paint program's folder, the one that holds ${PAINT}:"
 
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
@@ -225,7 +236,9 @@ Section "-Quillmoor Assistant"
     SetOutPath "$INSTDIR\${OWN}"
     File /r "${LICENCES}\*.*"
     WriteUninstaller "$INSTDIR\${OWN}\uninstall.exe"
+    StrCpy $FinishText "The Quillmoor Assistant is in $INSTDIR. Start it from the Start menu: Quillmoor Assistant."
     ${IfNot} ${FileExists} "$INSTDIR\${PAINT}"
+        StrCpy $FinishText "$FinishText$\r$\n$\r$\n$INSTDIR does not hold the paint program, ${PAINT}: put the assistant into the paint program's folder for it to find the paint program's files."
         DetailPrint "$INSTDIR does not hold the paint program, ${PAINT}."
         FileOpen $0 "$INSTDIR\${OWN}\setup.log" w
         FileWriteUTF16LE /BOM $0 "$INSTDIR does not hold the paint program, ${PAINT}: the assistant was put there all the same.$\r$\n"
