@@ -44,7 +44,9 @@ for made in "$setup" "$zip"; do
 done
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && python3 -m zipfile -e "$work/first/$zip" .)
-for signed in "$work/first/$setup" "$work/unpacked/${zip%-windows-x64.zip}/quillmoor-assistant.exe"; do
+# The zip unpacks into one folder named for the version.
+unpacked_exe=$work/unpacked/${zip%-windows-x64.zip}/quillmoor-assistant.exe
+for signed in "$work/first/$setup" "$unpacked_exe"; do
     osslsigncode verify -CAfile "$work/cert.pem" -in "$signed" >"$work/verify" 2>&1 \
         || { cat "$work/verify" >&2; fail "osslsigncode does not verify $(basename "$signed")"; }
 done
@@ -58,6 +60,6 @@ wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 wine "$work/first/$setup" /S '/D=C:\Signed' || fail "the signed Setup failed"
 wineserver -w
-cmp "$work/unpacked/quillmoor-assistant.exe" "$WINEPREFIX/drive_c/Signed/quillmoor-assistant.exe" \
+cmp "$unpacked_exe" "$WINEPREFIX/drive_c/Signed/quillmoor-assistant.exe" \
     || fail "the signed Setup did not install the signed .exe"
 echo "the signed Setup installs the signed .exe"
