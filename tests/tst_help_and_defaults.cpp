@@ -708,6 +708,8 @@ void TestHelpAndDefaults::failureElsewhereOffersToSaveTypedLines_data()
     QTest::newRow("typed, No") << "8\n0\n" << false << false << QByteArray("3\r\n1\r\n") << true;
     QTest::newRow("typed, Yes") << "8\n0\n" << true << false << QByteArray("8\r\n0\r\n") << true;
     QTest::newRow("typed, Yes, the Save fails") << "8\n0\n" << true << true << QByteArray() << false;
+    // Yes, then No to the Save's own question about a width the paint program may not take.
+    QTest::newRow("typed, Yes, then stopped") << "thick\n0\n" << true << false << QByteArray("3\r\n1\r\n") << false;
 }
 
 void TestHelpAndDefaults::failureElsewhereOffersToSaveTypedLines()
@@ -729,7 +731,7 @@ void TestHelpAndDefaults::failureElsewhereOffersToSaveTypedLines()
     f_->outside.answers = {yes};
     f_->app.mainmenu.window()->findChild<QPushButton*>("Command5")->click();
 
-    QCOMPARE(f_->outside.questions.size(), std::size_t(typed.isEmpty() ? 0 : 1));
+    QCOMPARE(f_->outside.questions.size(), std::size_t(typed.isEmpty() ? 0 : typed.startsWith("thick") ? 2 : 1));
     if (!typed.isEmpty()) {
         const QString question = QString::fromStdString(f_->outside.questions[0]);
         QVERIFY2(question.startsWith("Failure 2: ") && question.contains("helptext.txt")
