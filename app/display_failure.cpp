@@ -25,7 +25,7 @@ struct HeldMessage {
 std::recursive_mutex lock;
 QtMessageHandler passedTo = nullptr;
 bool watching = false;
-platform::Choice watched;
+windowSystem::Choice watched;
 std::vector<HeldMessage> held;
 
 void passOnHeld()
@@ -49,7 +49,7 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& tex
         return;
     }
     // Qt aborts once this returns; where no window system answers, the process ends here instead.
-    if (const auto why = platform::whyNoDisplay(watched)) {
+    if (const auto why = windowSystem::whyNoDisplay(watched)) {
         std::fprintf(stderr, "quillmoor-assistant: %s\n", why->c_str());
         std::fflush(stderr);
         std::_Exit(1);
@@ -60,7 +60,7 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& tex
 
 } // namespace
 
-DisplayFailureWatch::DisplayFailureWatch(platform::Choice choice)
+DisplayFailureWatch::DisplayFailureWatch(windowSystem::Choice choice)
 {
     const std::lock_guard<std::recursive_mutex> locked(lock);
     watched = std::move(choice);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform.h"
+#include "app/window_system.h"
 
 // Qt ends the process with an abort when none of the platforms it tries can show a window, which
 // looks like a crash and tells the user nothing they can act on. While a watch lives, around the
@@ -11,7 +11,7 @@
 class DisplayFailureWatch {
 public:
     // The platforms the application object is given, as Qt will try them.
-    explicit DisplayFailureWatch(platform::Choice choice);
+    explicit DisplayFailureWatch(windowSystem::Choice choice);
     ~DisplayFailureWatch();
     DisplayFailureWatch(const DisplayFailureWatch&) = delete;
     DisplayFailureWatch& operator=(const DisplayFailureWatch&) = delete;

@@ -16,6 +16,7 @@
 #include "app/exit_deadline.h"
 #include "app/platform.h"
 #include "app/real_outside.h"
+#include "app/window_system.h"
 #include "forms/assistant.h"
 #include "windows/main_menu/main_menu.h"
 
@@ -37,12 +38,12 @@ int main(int argc, char* argv[])
         return commandLine.status;
     }
     platform::markRunning();
-    std::vector<char*> arguments = platform::applicationArguments(argc, argv);
+    std::vector<char*> arguments = windowSystem::applicationArguments(argc, argv);
     int argumentCount = static_cast<int>(arguments.size()) - 1;
     std::unique_ptr<QApplication> application;
     {
         // With no window system to show the windows on, the start ends here, saying why.
-        const DisplayFailureWatch watch(platform::qtChoice(argumentCount, arguments.data()));
+        const DisplayFailureWatch watch(windowSystem::qtChoice(argumentCount, arguments.data()));
         application = std::make_unique<QApplication>(argumentCount, arguments.data());
     }
     setUpApplication();

@@ -8,38 +8,7 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstring>
-
-// On Windows there is one window system, always at hand: nothing to choose, nothing to check, and
-// the desktop frames every window itself.
 namespace platform {
-
-bool chosenByUser(int, char*[]) { return false; }
-
-std::optional<bool> compositorDrawsTitleBars() { return true; }
-
-std::vector<char*> applicationArguments(int argc, char* argv[])
-{
-    std::vector<char*> arguments(argv, argv + argc);
-    // Qt 6.8's "fontengine=gdi" is the font database of the Qt versions before it (GDI's, which
-    // takes DirectWrite's engine only for a scaled screen), Qt 6.4's own. A user's own platform
-    // always stands.
-    static char platformArgument[] = "-platform";
-    static char gdi[] = "windows:fontengine=gdi";
-    const bool chosen = std::any_of(argv, argv + argc, [](const char* a) { return std::strcmp(a, "-platform") == 0; })
-        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    if (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && !chosen) {
-        arguments.push_back(platformArgument);
-        arguments.push_back(gdi);
-    }
-    arguments.push_back(nullptr);
-    return arguments;
-}
-
-Choice qtChoice(int, char*[]) { return Choice{{"windows"}, {}}; }
-
-std::optional<std::string> whyNoDisplay(const Choice&) { return std::nullopt; }
 
 bool startsMinimised()
 {
@@ -81,7 +50,7 @@ void showAnswer(const CommandLine& answer)
         QString::fromStdString(answer.boxText).trimmed(), QMessageBox::Ok);
     // A box sizes itself to its text alone: the short --version answer would leave the title bar too
     // narrow for its title ("Quillm…istant"). Room is kept for the title in the title bar's font,
-    // the window's icon and as many as three buttons, under whichever window manager frames it.
+    // the window's icon and as many as three buttons, under whichever window manager decorates it.
     const QFontMetrics caption(QApplication::font("QWorkspaceTitleBar"));
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(caption.horizontalAdvance(title) + 12 * caption.height(), 0), grid->rowCount(), 0,

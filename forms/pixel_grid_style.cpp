@@ -43,9 +43,9 @@ ThemeSpan themeSpan(int start, int length, qreal scale)
 
 PixelGridStyle::PixelGridStyle(const QString& baseStyle)
     : QProxyStyle(baseStyle)
-    // Qt's Windows styles draw frames through the system's theme, which maps the rectangle to the
+    // Qt's Windows styles draw outlines through the system's theme, which maps the rectangle to the
     // screen's pixels itself: given one already in device pixels, it scales and moves it again.
-    , themeDrawsFrames_(baseStyle.compare(QStringLiteral("windowsvista"), Qt::CaseInsensitive) == 0
+    , themeDrawsOutlines_(baseStyle.compare(QStringLiteral("windowsvista"), Qt::CaseInsensitive) == 0
           || baseStyle.compare(QStringLiteral("windows11"), Qt::CaseInsensitive) == 0)
 {
 }
@@ -55,7 +55,7 @@ void PixelGridStyle::drawPrimitive(
 {
     const QTransform toDevice = painter ? painter->deviceTransform() : QTransform();
     const QRectF onDevice = toDevice.mapRect(QRectF(option->rect));
-    // A style draws a frame's line with a pen one logical pixel wide, which at a fractional scale
+    // A style draws an outline's line with a pen one logical pixel wide, which at a fractional scale
     // covers the device pixel inside the edge, not the edge's own: the control's contents (a text
     // box's viewport, rounded to its own pixels) can then paint over it. So at any scale but 1, and
     // wherever an edge falls between device pixels, the line is drawn here.
@@ -64,18 +64,18 @@ void PixelGridStyle::drawPrimitive(
     // One logical pixel's width of line, in whole device pixels.
     const int thickness = std::max(1, int(std::floor(toDevice.m11() + 1e-6)));
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-    if (themeDrawsFrames_ && frame && (element == PE_Frame || element == PE_FrameLineEdit) && widget
+    if (themeDrawsOutlines_ && frame && (element == PE_Frame || element == PE_FrameLineEdit) && widget
         && option->rect == widget->rect() && toDevice.type() <= QTransform::TxScale) {
-        drawThemeFrame(element, *frame, painter, widget);
+        drawThemeOutline(element, *frame, painter, widget);
         return;
     }
     const bool framed = element == PE_Frame || element == PE_FrameGroupBox;
-    if (!framed || !frame || themeDrawsFrames_ || (!betweenPixels && thickness == 1)
+    if (!framed || !frame || themeDrawsOutlines_ || (!betweenPixels && thickness == 1)
         || toDevice.type() > QTransform::TxScale) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    // The device pixels of the frame as Qt counts a control's pixels when it clips the control's
+    // The device pixels of the outline as Qt counts a control's pixels when it clips the control's
     // painting: each edge rounded to the nearest pixel boundary. Drawn with a painter that counts
     // in device pixels.
     QStyleOptionFrame inPixels = *frame;
@@ -90,10 +90,10 @@ void PixelGridStyle::drawPrimitive(
     painter->restore();
 }
 
-void PixelGridStyle::drawThemeFrame(
+void PixelGridStyle::drawThemeOutline(
     PrimitiveElement element, const QStyleOptionFrame& frame, QPainter* painter, const QWidget* widget) const
 {
-    // The theme is handed the frame's box as Qt rounds its size, the control is clipped to its
+    // The theme is handed the outline's box as Qt rounds its size, the control is clipped to its
     // edges rounded: at a fractional scale the two can differ by a device pixel, and the theme's
     // line on the far side then lies outside the clip (at 125 %, a text box whose top falls on
     // half a device pixel loses its bottom line). The box is moved by a fraction of a pixel and
@@ -123,7 +123,7 @@ void PixelGridStyle::drawComplexControl(
     // fractional scale the parts can end a pixel short of the control's far edge or bottom, a
     // pixel nothing paints (black under Wine). It is given the window's colour first.
     const QTransform toDevice = painter ? painter->deviceTransform() : QTransform();
-    if (themeDrawsFrames_ && control == CC_ScrollBar && toDevice.type() <= QTransform::TxScale
+    if (themeDrawsOutlines_ && control == CC_ScrollBar && toDevice.type() <= QTransform::TxScale
         && (!isWhole(toDevice.m11()) || !isWhole(toDevice.m22()))) {
         painter->save();
         painter->setWorldTransform(toDevice.inverted() * painter->worldTransform());

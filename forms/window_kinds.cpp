@@ -17,17 +17,17 @@
 
 namespace {
 
-Qt::WindowFlags flagsFor(Frame frame, TaskBar taskBar)
+Qt::WindowFlags flagsFor(Border border, TaskBar taskBar)
 {
     // Qt::Tool marks the window as a utility window, which task bars leave out.
     Qt::WindowFlags flags = taskBar == TaskBar::Shown ? Qt::Window : Qt::Tool;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (frame != Frame::FixedDialog)
+    if (border != Border::FixedDialog)
         flags |= Qt::WindowMinimizeButtonHint;
-    if (frame == Frame::Sizable)
+    if (border == Border::Sizable)
         flags |= Qt::WindowMaximizeButtonHint;
     else
-        flags |= Qt::MSWindowsFixedSizeDialogHint; // a thin frame that does not resize, on Windows
+        flags |= Qt::MSWindowsFixedSizeDialogHint; // a thin border that does not resize, on Windows
     return flags;
 }
 
@@ -106,7 +106,7 @@ void setUpWindowKinds()
     QApplication::setStyle(new PixelGridStyle(QApplication::style()->name()));
 }
 
-QWidget* setUpWindow(QWidget* window, const char* name, const QString& title, Frame frame, TaskBar taskBar,
+QWidget* setUpWindow(QWidget* window, const char* name, const QString& title, Border border, TaskBar taskBar,
     int clientWidth, int clientHeight)
 {
     // A window built without the application's set-up would draw and read otherwise than the
@@ -116,7 +116,7 @@ QWidget* setUpWindow(QWidget* window, const char* name, const QString& title, Fr
     window->setProperty(kAssistantWindow, true);
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowTitle(title);
-    window->setWindowFlags(flagsFor(frame, taskBar));
+    window->setWindowFlags(flagsFor(border, taskBar));
     if (taskBar == TaskBar::NotShown)
         keepOutOfTaskBar(window);
 
@@ -127,9 +127,9 @@ QWidget* setUpWindow(QWidget* window, const char* name, const QString& title, Fr
         area->setObjectName(QStringLiteral("client"));
         mainWindow->setCentralWidget(area);
         area->setFixedSize(client);
-        if (frame != Frame::Sizable)
+        if (border != Border::Sizable)
             mainWindow->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    } else if (frame == Frame::Sizable) {
+    } else if (border == Border::Sizable) {
         window->resize(client);
     } else {
         window->setFixedSize(client);

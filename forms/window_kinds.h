@@ -14,8 +14,9 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 
-// The frames the assistant's windows come in. Every window has a title-bar close box.
-enum class Frame {
+// The borders the assistant's windows come in, as Windows calls them. Every window has a
+// title-bar close box.
+enum class Border {
     FixedDialog, // not resizable, no minimise or maximise box
     FixedDialogWithMinimise, // not resizable, a minimise box, no maximise box
     Sizable, // resizable, minimise and maximise boxes
@@ -24,15 +25,15 @@ enum class Frame {
 enum class TaskBar { Shown, NotShown };
 
 // What the window kinds need of the whole application, once, before the first window: the
-// desktop's style wrapped so that every frame line falls on whole device pixels and the menu bar
+// desktop's style wrapped so that every outline and frame line falls on whole device pixels and the menu bar
 // takes the keyboard (PixelGridStyle), and the windows' role for screen readers.
 void setUpWindowKinds();
 
-// Object name, title, icon, frame and task-bar presence of one of the assistant's top-level
+// Object name, title, icon, border and task-bar presence of one of the assistant's top-level
 // windows, and its client area in twips. A QMainWindow gets a central widget of that size below
 // its menu bar; any other window is its own client area. Returns the client area, in which the
 // controls are placed.
-QWidget* setUpWindow(QWidget* window, const char* name, const QString& title, Frame frame, TaskBar taskBar,
+QWidget* setUpWindow(QWidget* window, const char* name, const QString& title, Border border, TaskBar taskBar,
     int clientWidth, int clientHeight);
 
 // A control of the given kind in a container, named as in its window's layout and placed in twips.

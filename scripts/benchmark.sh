@@ -62,7 +62,7 @@ column() { cut -d' ' -f"$2" "$workdir/$1" | median; }
 measure() { # LABEL FIRST_FRAME_ARGUMENTS...: one run, noted under LABEL
     local label=$1
     shift
-    "$build/bench/first_frame" "$@" >>"$workdir/$label"
+    "$build/bench/first_paint" "$@" >>"$workdir/$label"
 }
 
 echo "== start-up, $runs runs each, interleaved"
@@ -85,9 +85,9 @@ echo "== start-up under Wine, $runs runs each, interleaved"
 if [[ -n ${QUILLMOOR_BUILD_SUFFIX:-} ]]; then
     echo "(the .exe is benchmarked on the machine's own Debian)"
 elif command -v wine >/dev/null; then
-    QUILLMOOR_WINDOWS_BENCHMARKS=1 bash "$project_root/scripts/build_windows.sh" "$build_root/windows/bench" \
-        "$workdir/windows/quillmoor-assistant.exe" >/dev/null
-    cp "$project_root/samples/helptext.txt" "$project_root/samples/defaults.txt" "$workdir/windows/"
+    QUILLMOOR_WIN_BENCHMARKS=1 bash "$project_root/scripts/build_win.sh" "$build_root/win/bench" \
+        "$workdir/win/quillmoor-assistant.exe" >/dev/null
+    cp "$project_root/samples/helptext.txt" "$project_root/samples/defaults.txt" "$workdir/win/"
     export WINEPREFIX=$workdir/wine-prefix WINEDEBUG=-all
     wineboot -i >/dev/null 2>&1 || true
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
@@ -97,11 +97,11 @@ elif command -v wine >/dev/null; then
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
     }
-    on_wine wine-warmup "Quillmoor Assistant - Main Menu" "$workdir/windows/quillmoor-assistant.exe"
-    on_wine wine-warmup "Bare Main Menu" "$workdir/windows/bare_window.exe"
+    on_wine wine-warmup "Quillmoor Assistant - Main Menu" "$workdir/win/quillmoor-assistant.exe"
+    on_wine wine-warmup "Bare Main Menu" "$workdir/win/bare_window.exe"
     for _ in $(seq "$runs"); do
-        on_wine wine-assistant "Quillmoor Assistant - Main Menu" "$workdir/windows/quillmoor-assistant.exe"
-        on_wine wine-bare "Bare Main Menu" "$workdir/windows/bare_window.exe"
+        on_wine wine-assistant "Quillmoor Assistant - Main Menu" "$workdir/win/quillmoor-assistant.exe"
+        on_wine wine-bare "Bare Main Menu" "$workdir/win/bare_window.exe"
     done
     printf 'first drawn window  assistant %8.2f ms   bare Qt %8.2f ms   ratio %s   (under Wine)\n' \
         "$(column wine-assistant 1)" "$(column wine-bare 1)" \
@@ -114,7 +114,7 @@ fi
 echo "== the look at the window system before the application object exists, $runs starts each"
 look() { # LABEL: runs of the look, each in a fresh process as a start takes it; medians and ratio
     local label=$1
-    for _ in $(seq "$runs"); do "$build/bench/platform_check" >>"$workdir/look-$label"; done
+    for _ in $(seq "$runs"); do "$build/bench/window_system_check" >>"$workdir/look-$label"; done
     printf '%-28s look %7.1f us   bare connection %7.1f us   ratio %s   (%s, %s)\n' "$label" \
         "$(column "look-$label" 1)" "$(column "look-$label" 2)" \
         "$(ratio "$(column "look-$label" 1)" "$(column "look-$label" 2)")" \

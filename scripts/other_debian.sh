@@ -87,7 +87,7 @@ bind "$project_root" "$root$project_root"
 
 # First with the network, for the packages; then the command itself without it.
 in_root=(env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb LANG=C.UTF-8 CI="${CI:-}"
-    QUILLMOOR_BUILD_SUFFIX="$other" QUILLMOOR_WINDOWS_SETUPS="${QUILLMOOR_WINDOWS_SETUPS:-}")
+    QUILLMOOR_BUILD_SUFFIX="$other" QUILLMOOR_WIN_SETUPS="${QUILLMOOR_WIN_SETUPS:-}")
 chroot "$root" "${in_root[@]}" QUILLMOOR_ONLY_INSTALL=1 bash -c 'cd "$0" && exec "$@"' "$project_root" "$@"
 [[ -n $only_install ]] && exit 0
 status=0

@@ -9,7 +9,7 @@
 #   quillmoor-assistant-<version>.tar.gz                the source (git archive)
 #   SHA256SUMS
 # Run again on the same commit, it makes the same bytes. QUILLMOOR_SIGN_CERT and
-# QUILLMOOR_SIGN_PASSWORD sign the Windows files (scripts/package_windows.sh).
+# QUILLMOOR_SIGN_PASSWORD sign the Windows files (scripts/package_win.sh).
 #   release.sh [OUTPUT_FOLDER]      (default: dist)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -56,9 +56,9 @@ bash "$project_root/scripts/other_debian.sh" bash scripts/build_deb.sh "$other_d
 take_deb "$other_deb" "$other_number"
 
 echo "=== the Windows downloads" >&2
-exe_folder=$build_root/windows/again
-bash "$project_root/scripts/build_windows.sh" "$exe_folder" "$exe_folder/quillmoor-assistant.exe" >/dev/null
-bash "$project_root/scripts/package_windows.sh" "$exe_folder/quillmoor-assistant.exe" "$out" >/dev/null
+exe_folder=$build_root/win/again
+bash "$project_root/scripts/build_win.sh" "$exe_folder" "$exe_folder/quillmoor-assistant.exe" >/dev/null
+bash "$project_root/scripts/package_win.sh" "$exe_folder/quillmoor-assistant.exe" "$out" >/dev/null
 
 echo "=== the source" >&2
 git -C "$project_root" archive --format=tar --prefix="quillmoor-assistant-$version/" HEAD \

@@ -25,7 +25,7 @@ install_packages xvfb openbox x11-utils x11-apps imagemagick
 echo "No display found: the assistant runs on a virtual X server; see $ready/screenshot.png" >&2
 exec "$project_root/scripts/with_x_server.sh" bash -c '
     "$1/quillmoor-assistant" & pid=$!
-    # The picture is taken once the main window is framed, and has had a moment to paint.
+    # The picture is taken once the main window is decorated, and has had a moment to paint.
     for _ in $(seq 600); do
         xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 0x && break
         sleep 0.05

@@ -129,36 +129,36 @@ run_suite() { # NAME BUILD_DIR CMAKE_OPTIONS...
 # The Windows executable, built twice in two folders (the first time with the widget suites built
 # as Windows programs), is tested under this machine's Wine, on this machine's Debian only: its Qt
 # is made from this release's own source.
-windows=()
+win_options=()
 earlier_version=0.0.1 # Setup's upgrade is tested from this version
 if [[ $where != --part ]]; then
     echo "=== the Windows executable"
-    if step "the Windows executable" env QUILLMOOR_WINDOWS_TESTS=1 bash "$project_root/scripts/build_windows.sh" \
-        "$build_root/windows/build" "$build_root/windows/quillmoor-assistant.exe"; then
-        windows=(-DQUILLMOOR_WINDOWS_EXE="$build_root/windows/quillmoor-assistant.exe"
-            -DQUILLMOOR_WINDOWS_TESTS="$build_root/windows/build/tests")
-        step "the Windows executable, again" bash "$project_root/scripts/build_windows.sh" "$build_root/windows/again" \
-            "$build_root/windows/again/quillmoor-assistant.exe" \
-            && windows+=(-DQUILLMOOR_WINDOWS_EXE_AGAIN="$build_root/windows/again/quillmoor-assistant.exe")
+    if step "the Windows executable" env QUILLMOOR_WIN_TESTS=1 bash "$project_root/scripts/build_win.sh" \
+        "$build_root/win/build" "$build_root/win/quillmoor-assistant.exe"; then
+        win_options=(-DQUILLMOOR_WIN_EXE="$build_root/win/quillmoor-assistant.exe"
+            -DQUILLMOOR_WIN_TESTS="$build_root/win/build/tests")
+        step "the Windows executable, again" bash "$project_root/scripts/build_win.sh" "$build_root/win/again" \
+            "$build_root/win/again/quillmoor-assistant.exe" \
+            && win_options+=(-DQUILLMOOR_WIN_EXE_AGAIN="$build_root/win/again/quillmoor-assistant.exe")
         # Setup, and an earlier version's to upgrade from, made of that .exe; their suite runs here
         # and in the other Debian's root, under its Wine.
         echo "=== Setup for Windows"
-        export QUILLMOOR_WINDOWS_SETUPS=$build_root/windows/setups
-        rm -f "$QUILLMOOR_WINDOWS_SETUPS/quillmoor-assistant.exe"
-        step "Setup for Windows" bash "$project_root/scripts/package_windows.sh" \
-            "$build_root/windows/quillmoor-assistant.exe" "$QUILLMOOR_WINDOWS_SETUPS" \
-            && step "Setup for Windows, an earlier version" bash "$project_root/scripts/package_windows.sh" \
-                "$build_root/windows/quillmoor-assistant.exe" "$QUILLMOOR_WINDOWS_SETUPS/earlier" "$earlier_version" \
-            && cp "$build_root/windows/quillmoor-assistant.exe" "$QUILLMOOR_WINDOWS_SETUPS/"
+        export QUILLMOOR_WIN_SETUPS=$build_root/win/setups
+        rm -f "$QUILLMOOR_WIN_SETUPS/quillmoor-assistant.exe"
+        step "Setup for Windows" bash "$project_root/scripts/package_win.sh" \
+            "$build_root/win/quillmoor-assistant.exe" "$QUILLMOOR_WIN_SETUPS" \
+            && step "Setup for Windows, an earlier version" bash "$project_root/scripts/package_win.sh" \
+                "$build_root/win/quillmoor-assistant.exe" "$QUILLMOOR_WIN_SETUPS/earlier" "$earlier_version" \
+            && cp "$build_root/win/quillmoor-assistant.exe" "$QUILLMOOR_WIN_SETUPS/"
     fi
 fi
-if [[ -n ${QUILLMOOR_WINDOWS_SETUPS:-} && -f $QUILLMOOR_WINDOWS_SETUPS/quillmoor-assistant.exe ]]; then
-    windows+=(-DQUILLMOOR_WINDOWS_SETUP="$QUILLMOOR_WINDOWS_SETUPS/quillmoor-assistant-$(project_version)-setup.exe"
-        -DQUILLMOOR_WINDOWS_SETUP_EARLIER="$QUILLMOOR_WINDOWS_SETUPS/earlier/quillmoor-assistant-$earlier_version-setup.exe"
-        -DQUILLMOOR_WINDOWS_SETUP_EXE="$QUILLMOOR_WINDOWS_SETUPS/quillmoor-assistant.exe")
+if [[ -n ${QUILLMOOR_WIN_SETUPS:-} && -f $QUILLMOOR_WIN_SETUPS/quillmoor-assistant.exe ]]; then
+    win_options+=(-DQUILLMOOR_WIN_SETUP="$QUILLMOOR_WIN_SETUPS/quillmoor-assistant-$(project_version)-setup.exe"
+        -DQUILLMOOR_WIN_SETUP_EARLIER="$QUILLMOOR_WIN_SETUPS/earlier/quillmoor-assistant-$earlier_version-setup.exe"
+        -DQUILLMOOR_WIN_SETUP_EXE="$QUILLMOOR_WIN_SETUPS/quillmoor-assistant.exe")
 fi
 
-run_suite "tests" "$build_root/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${windows[@]}"
+run_suite "tests" "$build_root/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${win_options[@]}"
 
 # Sanitizer reports end the process with an error; leaks inside system libraries are listed in
 # the suppressions file.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command inside a private X server (Xvfb) with a window manager (openbox), so that real
-# windows are mapped, framed and can be closed from their title bars. Usage:
+# windows are mapped, decorated and can be closed from their title bars. Usage:
 #   with_x_server.sh COMMAND [ARGS...]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/session_folder.sh"
@@ -28,8 +28,8 @@ export DISPLAY=":$(head -n1 "$workdir/display")"
 HOME=$workdir openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!
 # Openbox claims the screen early in its start, and a window mapped before the start is over is
-# never framed: on a machine whose font caches are out of date (a fresh one) that start takes
-# seconds. Openbox is ready once it frames a probe window; a probe it misses is replaced.
+# never decorated: on a machine whose font caches are out of date (a fresh one) that start takes
+# seconds. Openbox is ready once it decorates a probe window; a probe it misses is replaced.
 has_clients() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '0x'; }
 framed=
 for _ in $(seq 30); do

@@ -38,7 +38,7 @@ constexpr auto kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | 
 // The start of a Windows executable: a DOS header whose 32-bit value at 0x3C gives the offset of
 // the "PE\0\0" signature, here or anywhere else, and then the COFF header's machine type.
 constexpr quint16 kAmd64 = 0x8664, kI386 = 0x014C, kArm64 = 0xAA64;
-QByteArray windowsHeader(
+QByteArray winHeader(
     quint32 peOffset = 0x40, const QByteArray& signature = QByteArray("PE\0\0", 4), quint16 machine = kAmd64)
 {
     QByteArray bytes(0x40, '\0');
@@ -357,10 +357,10 @@ void TestMainMenu::launchWindowsProgramThroughWine_data()
 {
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<bool>("executable");
-    QTest::newRow("64-bit, copied without its execute bit") << windowsHeader() << false;
-    QTest::newRow("64-bit, with its execute bit") << windowsHeader() << true;
-    QTest::newRow("32-bit") << windowsHeader(0x40, QByteArray("PE\0\0", 4), kI386) << false;
-    QTest::newRow("16-bit") << windowsHeader(0x80, "NE") << false;
+    QTest::newRow("64-bit, copied without its execute bit") << winHeader() << false;
+    QTest::newRow("64-bit, with its execute bit") << winHeader() << true;
+    QTest::newRow("32-bit") << winHeader(0x40, QByteArray("PE\0\0", 4), kI386) << false;
+    QTest::newRow("16-bit") << winHeader(0x80, "NE") << false;
 }
 
 void TestMainMenu::launchWindowsProgramThroughWine()
@@ -402,19 +402,19 @@ void TestMainMenu::launchFailures_data()
                                    << true << ENOEXEC;
     QTest::newRow("empty and not executable") << "file" << QByteArray() << false << EACCES;
     QTest::newRow("a folder of that name") << "folder" << QByteArray() << false << EISDIR;
-    QTest::newRow("a Windows program and no wine") << "file" << windowsHeader() << false << int(Failure::WineMissing);
+    QTest::newRow("a Windows program and no wine") << "file" << winHeader() << false << int(Failure::WineMissing);
     // Text that only starts like a Windows program never reaches Wine.
     QTest::newRow("MZ and nothing more") << "file" << QByteArray("MZ") << false << ENOEXEC;
     QTest::newRow("MZ text") << "file" << QByteArray("MZ is where the notes begin\n") << false << ENOEXEC;
-    QTest::newRow("signature offset past the end") << "file" << windowsHeader(0x7fffffff, {}) << false << ENOEXEC;
-    QTest::newRow("no signature at the offset") << "file" << windowsHeader(0x80, "XY\0\0") << false << ENOEXEC;
-    QTest::newRow("signature cut short") << "file" << windowsHeader(0x40, "PE").left(0x42) << true << ENOEXEC;
-    QTest::newRow("no machine type after PE") << "file" << windowsHeader().left(0x44) << false << ENOEXEC;
+    QTest::newRow("signature offset past the end") << "file" << winHeader(0x7fffffff, {}) << false << ENOEXEC;
+    QTest::newRow("no signature at the offset") << "file" << winHeader(0x80, "XY\0\0") << false << ENOEXEC;
+    QTest::newRow("signature cut short") << "file" << winHeader(0x40, "PE").left(0x42) << true << ENOEXEC;
+    QTest::newRow("no machine type after PE") << "file" << winHeader().left(0x44) << false << ENOEXEC;
     // Windows programs for other processors, which Wine here cannot run.
-    QTest::newRow("ARM64") << "file" << windowsHeader(0x40, QByteArray("PE\0\0", 4), kArm64) << false << ENOEXEC;
-    QTest::newRow("ARMNT") << "file" << windowsHeader(0x40, QByteArray("PE\0\0", 4), 0x01C4) << false << ENOEXEC;
+    QTest::newRow("ARM64") << "file" << winHeader(0x40, QByteArray("PE\0\0", 4), kArm64) << false << ENOEXEC;
+    QTest::newRow("ARMNT") << "file" << winHeader(0x40, QByteArray("PE\0\0", 4), 0x01C4) << false << ENOEXEC;
     QTest::newRow("a 16-bit program and no wine")
-        << "file" << windowsHeader(0x80, "NE") << false << int(Failure::WineMissing);
+        << "file" << winHeader(0x80, "NE") << false << int(Failure::WineMissing);
 }
 
 void TestMainMenu::launchFailures()

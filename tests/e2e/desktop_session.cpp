@@ -294,6 +294,9 @@ void Gnome::keys(const QStringList& names)
             keysym(keysymOf(part), true);
         for (auto it = parts.crbegin(); it != parts.crend(); ++it)
             keysym(keysymOf(*it), false);
+        // Mutter hands the key to XWayland over Wayland, on its own time: an answer from the
+        // client over X may come before the key reaches it, so there is no state to wait for
+        // here. Every look after a key waits for its own.
         QTest::qWait(150);
     }
 }
@@ -501,6 +504,8 @@ void KWin::keys(const QStringList& names)
     tool.setProcessEnvironment(clientEnvironment());
     tool.start(FAKE_KEYS, codes);
     tool.waitForFinished(10000);
+    // As in GNOME: KWin hands the keys on over Wayland on its own time, so the client is given a
+    // moment; every look after a key waits for its own state.
     QTest::qWait(200);
 }
 

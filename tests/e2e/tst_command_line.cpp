@@ -154,8 +154,7 @@ void TestCommandLine::qtsOwnChoicesStillWork()
     if (onX11) {
         QVERIFY(x11::waitForWindow(kMain));
     } else {
-        QTest::qWait(1500);
-        QVERIFY2(run.isRunning(), run.standardError().constData());
+        QVERIFY2(holdsThroughout([&] { return run.isRunning(); }, 1500), run.standardError().constData());
     }
     QVERIFY(!run.standardError().contains("no display"));
 }

@@ -1,6 +1,6 @@
 // The real assistant under the desktops' own compositors, each test with a fresh one: GNOME Shell,
 // whose Mutter draws no title bars for Wayland clients, so that the assistant goes to its XWayland
-// and Mutter frames it; and KWin, which draws them, so that the assistant stays a native Wayland
+// and Mutter decorates it; and KWin, which draws them, so that the assistant stays a native Wayland
 // client. Keys come through the desktop's remote input; results are read from outside: X
 // properties under GNOME, KWin's own view of its windows under KDE, and each desktop's screenshots.
 #include "desktop_session.h"
@@ -21,7 +21,7 @@ using namespace titles;
 struct Shown {
     QString title;
     QRect client; // on the screen
-    bool framedByDesktop = false;
+    bool decoratedByDesktop = false;
     bool maximizable = false;
     bool minimizable = false;
     bool skipsTaskbar = false;
@@ -62,7 +62,7 @@ Shown onXWayland(quint64 window)
     Shown shown;
     shown.title = x11::property(window, "_NET_WM_NAME").section('"', 1, 1);
     shown.client = x11::clientGeometry(window);
-    shown.framedByDesktop = x11::property(window, "_NET_FRAME_EXTENTS").contains('=');
+    shown.decoratedByDesktop = x11::property(window, "_NET_FRAME_EXTENTS").contains('=');
     const QString actions = x11::property(window, "_NET_WM_ALLOWED_ACTIONS");
     shown.maximizable = actions.contains("_NET_WM_ACTION_MAXIMIZE_HORZ");
     shown.minimizable = actions.contains("_NET_WM_ACTION_MINIMIZE");
@@ -83,8 +83,8 @@ Shown fromKWin(const QJsonObject& window)
     Shown shown;
     shown.title = window["caption"].toString();
     shown.client = rect(window["client"]);
-    // A server-side decoration: KWin's frame is larger than the client's own surface.
-    shown.framedByDesktop = !window["noBorder"].toBool() && rect(window["frame"]).height() > shown.client.height();
+    // A server-side decoration: KWin's decorated window is larger than the client's own surface.
+    shown.decoratedByDesktop = !window["noBorder"].toBool() && rect(window["frame"]).height() > shown.client.height();
     shown.maximizable = window["maximizable"].toBool();
     shown.minimizable = window["minimizable"].toBool();
     shown.skipsTaskbar = window["skipTaskbar"].toBool();
@@ -109,9 +109,9 @@ enum class TaskBarHint { Kept, None };
 
 // What every window must show under a desktop that draws its title bars. Wayland has no way to
 // keep a window out of the task bar, so a native window's hint is not looked at.
-void checkFrame(const Shown& shown, const Opening& opening, TaskBarHint hint)
+void checkDecoration(const Shown& shown, const Opening& opening, TaskBarHint hint)
 {
-    QVERIFY2(shown.framedByDesktop, qPrintable(opening.title + ": not framed by the desktop"));
+    QVERIFY2(shown.decoratedByDesktop, qPrintable(opening.title + ": not decorated by the desktop"));
     QCOMPARE(shown.title, opening.title);
     QCOMPARE(shown.maximizable, !opening.fixed);
     if (hint == TaskBarHint::Kept)
@@ -140,12 +140,12 @@ class TestDesktops : public QObject {
 private slots:
     void initTestCase();
 
-    void gnomeFramesEveryWindowOnXWayland();
+    void gnomeDecoratesEveryWindowOnXWayland();
     void gnomeColourHelperFromTheKeyboard();
     void gnomeQuitRuleEndsWithStatusZero();
     void gnomeUsersChoiceOfWaylandStands();
 
-    void kwinFramesEveryNativeWindow();
+    void kwinDecoratesEveryNativeWindow();
     void kwinColourHelperFromTheKeyboard();
     void kwinQuitRuleEndsWithStatusZero();
     void kwinSharpAndWholeAtEveryScale_data();
@@ -282,12 +282,12 @@ Shown TestDesktops::openColourHelperInKWin()
     return kwinWindow(*kwin_, kHelper);
 }
 
-void TestDesktops::gnomeFramesEveryWindowOnXWayland()
+void TestDesktops::gnomeDecoratesEveryWindowOnXWayland()
 {
     quint64 menu = startInGnome();
     QVERIFY(menu);
     const Shown main = onXWayland(menu);
-    QVERIFY(main.framedByDesktop);
+    QVERIFY(main.decoratedByDesktop);
     QCOMPARE(main.title, kMain);
     QVERIFY(!main.maximizable);
     QVERIFY(main.minimizable);
@@ -308,7 +308,7 @@ void TestDesktops::gnomeFramesEveryWindowOnXWayland()
             window = x11::waitForWindow(opening.title);
         }
         QVERIFY2(window, qPrintable(opening.title));
-        checkFrame(onXWayland(window), opening, TaskBarHint::Kept);
+        checkDecoration(onXWayland(window), opening, TaskBarHint::Kept);
         if (QTest::currentTestFailed())
             return;
         QTest::qWait(300);
@@ -352,19 +352,18 @@ void TestDesktops::gnomeQuitRuleEndsWithStatusZero()
 void TestDesktops::gnomeUsersChoiceOfWaylandStands()
 {
     QVERIFY(startInGnome({"QT_QPA_PLATFORM=wayland"}));
-    QTest::qWait(3000);
-    QVERIFY2(run_->isRunning(), run_->standardError().constData());
-    QVERIFY(x11::windowsTitled(kMain).isEmpty());
+    QVERIFY2(holdsThroughout([&] { return run_->isRunning() && x11::windowsTitled(kMain).isEmpty(); }, 3000),
+        run_->standardError().constData());
     gnome_->screenshot().save(artifact("gnome-forced-wayland"));
 }
 
 // With XWayland there too, to show that the assistant stays on Wayland where KWin decorates.
-void TestDesktops::kwinFramesEveryNativeWindow()
+void TestDesktops::kwinDecoratesEveryNativeWindow()
 {
     QVERIFY(startInKWin(true));
     desktop::KWin& kwin = *kwin_;
     const Shown main = kwinWindow(kwin, kMain);
-    QVERIFY(main.framedByDesktop);
+    QVERIFY(main.decoratedByDesktop);
     QVERIFY(!main.maximizable);
     QVERIFY(main.minimizable);
     QVERIFY(!main.skipsTaskbar);
@@ -383,7 +382,7 @@ void TestDesktops::kwinFramesEveryNativeWindow()
         kwin.keys(keys << "space");
         const Shown shown = kwinWindow(kwin, opening.title);
         QVERIFY2(!shown.title.isEmpty(), qPrintable(opening.title));
-        checkFrame(shown, opening, TaskBarHint::None);
+        checkDecoration(shown, opening, TaskBarHint::None);
         if (QTest::currentTestFailed())
             return;
         QTest::qWait(300);
@@ -462,8 +461,8 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
                 s, looks::qtDrawsAtWaylandScale(scale));
             if (!picture.isEmpty())
                 problems << picture;
-            const QStringList cut
-                = looks::buttonsCut(screen, layoutOrigin(main.client, sizes::kMain.height()), frames::kMainButtons, s);
+            const QStringList cut = looks::buttonsCut(
+                screen, layoutOrigin(main.client, sizes::kMain.height()), outlines::kMainButtons, s);
             if (!cut.isEmpty())
                 problems << "captions cut on the main window: " + cut.join(", ");
             return problems;
@@ -471,10 +470,10 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
     mainLook.picture.save(artifact(QStringLiteral("kwin-scale-%1-main").arg(scale)));
     QVERIFY2(mainLook.problems.isEmpty(), qPrintable(mainLook.problems.join("; ")));
 
-    const QList<QRect>* framed[] = {&frames::kHelper, &frames::kAbout, &frames::kHelp, &frames::kDefaults};
+    const QList<QRect>* outlined[] = {&outlines::kHelper, &outlines::kAbout, &outlines::kHelp, &outlines::kDefaults};
     const QList<QRect> noButtons;
     const QList<QRect>* buttons[]
-        = {&noButtons, &frames::kAboutButtons, &frames::kHelpButtons, &frames::kDefaultsButtons};
+        = {&noButtons, &outlines::kAboutButtons, &outlines::kHelpButtons, &outlines::kDefaultsButtons};
     const int layoutHeights[]
         = {sizes::kHelper.height(), sizes::kAbout.height(), sizes::kHelp.height(), sizes::kDefaults.height()};
     for (int i = 0; i < 4; ++i) {
@@ -496,9 +495,9 @@ void TestDesktops::kwinSharpAndWholeAtEveryScale()
                     ? QPoint(qRound(client.left() * scale), qRound(client.top() * scale))
                     : layoutOrigin(client, layoutHeights[i]);
                 QStringList problems;
-                // Plasma's own theme, where it is installed, brings Breeze: text boxes without a frame.
-                const QStringList missing = looks::framesWithoutALine(
-                    shot, origin, kdeSessionGetsBreeze() ? frames::withoutTextBoxes(*framed[i]) : *framed[i], s);
+                // Plasma's own theme, where it is installed, brings Breeze: text boxes without an outline.
+                const QStringList missing = looks::outlinesWithoutALine(
+                    shot, origin, kdeSessionGetsBreeze() ? outlines::withoutTextBoxes(*outlined[i]) : *outlined[i], s);
                 if (!missing.isEmpty())
                     problems << "no line on the " + missing.join(", ");
                 const QStringList cut = looks::buttonsCut(shot, origin, *buttons[i], s);

@@ -119,7 +119,7 @@ void TestEndToEnd::mainWindowAppears()
 
     const Look look = lookUntilRight(x11::screenshot, [&](const QImage& screen) {
         return looks::buttonsCut(
-            screen, onScreen(menu, stock(sizes::kMain.height()), {0, 0}), frames::kMainButtons, stockScale());
+            screen, onScreen(menu, stock(sizes::kMain.height()), {0, 0}), outlines::kMainButtons, stockScale());
     });
     QVERIFY2(look.problems.isEmpty(), qPrintable("captions cut: " + look.problems.join(", ")));
 
@@ -193,10 +193,10 @@ void TestEndToEnd::launchWithoutPaintProgramReportsAndEnds()
     const quint64 box = x11::waitForWindow(kReport);
     QVERIFY2(box, "no failure report");
     QVERIFY(run.isRunning());
-    const QByteArray reported = run.standardError();
-    QVERIFY2(
-        reported.contains("Failure 2: No such file or directory: \"" + run.folder().toUtf8() + "/Quillmoor V1s.exe\""),
-        reported.constData());
+    const QByteArray expected
+        = "Failure 2: No such file or directory: \"" + run.folder().toUtf8() + "/Quillmoor V1s.exe\"";
+    const QByteArray reported = run.waitForStandardError(expected);
+    QVERIFY2(reported.contains(expected), reported.constData());
     x11::activate(box);
     x11::key({"Return"});
     QCOMPARE(run.waitForExit(), 1);
@@ -224,10 +224,12 @@ void TestEndToEnd::windowsProgramStartsThroughWine()
         QStringList(
             {"6", "start", "/min", "/d", run.folder(), "/unix", run.folder() + "/Quillmoor V1s.exe", run.folder()}),
         10000);
-    QTest::qWait(300);
-    QVERIFY(run.isRunning());
-    QCOMPARE(x11::windowsTitled(kMain), QList<quint64>{menu});
-    QVERIFY(x11::windowsTitled(kReport).isEmpty());
+    QVERIFY(holdsThroughout(
+        [&] {
+            return run.isRunning() && x11::windowsTitled(kMain) == QList<quint64>{menu}
+            && x11::windowsTitled(kReport).isEmpty();
+        },
+        300));
     QVERIFY(!run.standardError().contains("Failure"));
 }
 
@@ -238,10 +240,10 @@ void TestEndToEnd::windowsProgramWithoutWineReportsAndEnds()
     QVERIFY(menu);
     x11::clickAt(onScreen(menu, stock(sizes::kMain.height()), stock(kLaunchButton)));
     const quint64 box = x11::waitForWindow(kReport);
-    const QByteArray reported = run.standardError();
-    QVERIFY2(reported.contains("Failure 1005: Wine is needed to start a Windows program: \"" + run.folder().toUtf8()
-                 + "/Quillmoor V1s.exe\""),
-        reported.constData());
+    const QByteArray expected = "Failure 1005: Wine is needed to start a Windows program: \"" + run.folder().toUtf8()
+        + "/Quillmoor V1s.exe\"";
+    const QByteArray reported = run.waitForStandardError(expected);
+    QVERIFY2(reported.contains(expected), reported.constData());
     dismissFailureReport(run, box);
 }
 
@@ -254,7 +256,8 @@ void TestEndToEnd::missingHelpFileReportsAndEnds()
     const quint64 box = press(menu, kHelpButton, kReport);
     // The help window is never drawn.
     QVERIFY(x11::windowsTitled(kHelp).isEmpty());
-    QVERIFY(run.standardError().contains("Failure 2: No such file or directory: \"" + run.helpFile().toUtf8() + "\""));
+    const QByteArray expected = "Failure 2: No such file or directory: \"" + run.helpFile().toUtf8() + "\"";
+    QVERIFY(run.waitForStandardError(expected).contains(expected));
     dismissFailureReport(run, box);
 }
 
@@ -317,8 +320,7 @@ void TestEndToEnd::colourHelperOutlivesTheMainWindow()
 
     x11::closeFromTitleBar(menu);
     QVERIFY(x11::waitForNoWindow(kMain));
-    QTest::qWait(300);
-    QVERIFY(run.isRunning());
+    QVERIFY(holdsThroughout([&] { return run.isRunning(); }, 300));
     // The helper still works on its own.
     const QPoint swatch = onScreen(helper, stock(sizes::kHelper.height()), stock(places::kSwatch));
     x11::clickAt(rightArrowOf(helper, QRect(80, 208, 217, 25))); // blue
@@ -438,10 +440,10 @@ void TestEndToEnd::defaultsSaveIntoAReadOnlyFolderKeepsTheText()
     const quint64 box = x11::waitForWindow(kReport);
     QVERIFY2(box, "no message box");
     // What the box tells goes to standard error too.
-    const QByteArray told = run.standardError();
-    QVERIFY2(told.contains("quillmoor-assistant: Failure 30: Read-only file system: \"" + file.toUtf8()
-                 + "\"  Nothing was saved; the text stays in the window."),
-        told.constData());
+    const QByteArray expected = "quillmoor-assistant: Failure 30: Read-only file system: \"" + file.toUtf8()
+        + "\"  Nothing was saved; the text stays in the window.";
+    const QByteArray told = run.waitForStandardError(expected);
+    QVERIFY2(told.contains(expected), told.constData());
     x11::activate(box);
     x11::key({"Return"});
     QVERIFY(x11::waitForNoWindow(kReport));
@@ -477,10 +479,8 @@ void TestEndToEnd::failureElsewhereSavesTypedLinesFirst()
     x11::activate(question);
     x11::key({"y"});
     QTRY_COMPARE_WITH_TIMEOUT(bytesOf(file), QByteArray("8\r\n0\r\n"), 10000);
-    // Standard error is read as it comes, so the line is looked for in all that came.
-    QByteArray said;
     const QByteArray reported = "Failure 2: No such file or directory: \"" + run.helpFile().toUtf8() + "\"";
-    QTRY_VERIFY_WITH_TIMEOUT((said += run.standardError()).contains(reported), 10000);
+    QVERIFY(run.waitForStandardError(reported).contains(reported));
     dismissFailureReport(run, x11::waitForWindow(kReport));
 }
 
@@ -523,7 +523,7 @@ void checkEveryWindowAtScale(quint64 menu, double s, const QString& prefix)
     const QPoint menuOrigin = onScreen(menu, menuLayout, {0, 0});
     const Look look = lookUntilRight(x11::screenshot, [&](const QImage& screen) {
         QStringList cut;
-        for (const QRect& button : frames::kMainButtons)
+        for (const QRect& button : outlines::kMainButtons)
             if (!looks::captionWhole(screen, atScale(button, s).translated(menuOrigin), s))
                 cut << QStringLiteral("main window button at %1,%2").arg(button.x()).arg(button.y());
         // On X11 the assistant draws at the screen's own scale, fractional ones too.
@@ -544,12 +544,13 @@ void checkEveryWindowAtScale(quint64 menu, double s, const QString& prefix)
         QString picture;
         QSize layout; // the height below any menu bar
         QList<QRect> buttons;
-        QList<QRect> framed;
+        QList<QRect> outlined;
     } windows[] = {
-        {kColorHelperButton, kHelper, "colour-helper", sizes::kHelper, {}, frames::kHelper},
-        {kAboutButton, kAbout, "about", sizes::kAbout, frames::kAboutButtons, frames::kAbout},
-        {kHelpButton, kHelp, "help", sizes::kHelp, frames::kHelpButtons, frames::kHelp},
-        {mainButtons::kDefaults, kDefaults, "defaults", sizes::kDefaults, frames::kDefaultsButtons, frames::kDefaults},
+        {kColorHelperButton, kHelper, "colour-helper", sizes::kHelper, {}, outlines::kHelper},
+        {kAboutButton, kAbout, "about", sizes::kAbout, outlines::kAboutButtons, outlines::kAbout},
+        {kHelpButton, kHelp, "help", sizes::kHelp, outlines::kHelpButtons, outlines::kHelp},
+        {mainButtons::kDefaults, kDefaults, "defaults", sizes::kDefaults, outlines::kDefaultsButtons,
+            outlines::kDefaults},
     };
     for (const auto& w : windows) {
         x11::activate(menu);
@@ -576,8 +577,8 @@ void checkEveryWindowAtScale(quint64 menu, double s, const QString& prefix)
                     problems << QStringLiteral("caption cut at %1,%2").arg(button.x()).arg(button.y());
             // Breeze, where a KDE session gets it, draws text boxes without a frame.
             const bool breeze = prefix == QLatin1String("font-kde") && kdeSessionGetsBreeze();
-            const QStringList missing = looks::framesWithoutALine(
-                picture, layoutOrigin, breeze ? frames::withoutTextBoxes(w.framed) : w.framed, s);
+            const QStringList missing = looks::outlinesWithoutALine(
+                picture, layoutOrigin, breeze ? outlines::withoutTextBoxes(w.outlined) : w.outlined, s);
             if (!missing.isEmpty())
                 problems << "no line on the " + missing.join(", ");
             return problems;

@@ -42,11 +42,11 @@ public:
         , place_(folder_.filePath("Paint Programs"))
     {
         QDir().mkpath(place_);
-        QFile::copy(QStringLiteral(WINDOWS_EXECUTABLE), exe());
+        QFile::copy(QStringLiteral(WIN_EXECUTABLE), exe());
         writeFile(place_ + "/helptext.txt", "Welcome to Quillmoor\r\nBrushes, pens\r\n");
         writeFile(place_ + "/defaults.txt", "3\r\n1\r\n");
-        QFile::copy(QStringLiteral(WINDOWS_STAND_IN), place_ + "/Quillmoor V1s.exe");
-        QFile::copy(QStringLiteral(WINDOWS_STAND_IN), place_ + "/Quillmoor.exe");
+        QFile::copy(QStringLiteral(WIN_STAND_IN), place_ + "/Quillmoor V1s.exe");
+        QFile::copy(QStringLiteral(WIN_STAND_IN), place_ + "/Quillmoor.exe");
         QProcessEnvironment environment = wine::environment(prefix);
         // Wine hands a web address to winebrowser, which hands it to xdg-open: this one notes it.
         environment.insert("PATH", QFileInfo(opened).path() + ':' + environment.value("PATH"));
@@ -69,7 +69,7 @@ public:
 
     QString place() const { return place_; }
     QString exe() const { return place_ + "/quillmoor-assistant.exe"; }
-    QString windowsPlace() const { return wine::fromLinux(place_); }
+    QString winPlace() const { return wine::fromLinux(place_); }
 
     quint64 start()
     {
@@ -80,9 +80,9 @@ public:
     // As a shortcut set to "Minimized" starts it: STARTUPINFO asks for the first window minimised.
     void startMinimised() { wine_.start("wine", {"start", "/min", "/unix", exe()}); }
     // Started by its Windows path, as Explorer would start it.
-    quint64 startAs(const QString& windowsPath)
+    quint64 startAs(const QString& winPath)
     {
-        wine_.start("wine", {windowsPath});
+        wine_.start("wine", {winPath});
         return wine_.waitForStarted() ? x11::waitForWindow(kMain, 120000) : 0;
     }
     int waitForExit(int timeoutMs = 30000)
@@ -159,7 +159,7 @@ void TestExeUnderWine::cleanupTestCase() { wine::end(prefix()); }
 // as resources.
 void TestExeUnderWine::oneFileWithItsIconAndVersion()
 {
-    const QString imports = x11::run("x86_64-w64-mingw32-objdump", {"-p", WINDOWS_EXECUTABLE});
+    const QString imports = x11::run("x86_64-w64-mingw32-objdump", {"-p", WIN_EXECUTABLE});
     const QRegularExpression dll("DLL Name: (\\S+)");
     QStringList names;
     for (auto it = dll.globalMatch(imports); it.hasNext();)
@@ -168,11 +168,11 @@ void TestExeUnderWine::oneFileWithItsIconAndVersion()
     for (const QString& name : names)
         QVERIFY2(!name.startsWith("qt") && !name.startsWith("lib") && name != "msvcp140.dll",
             qPrintable(name + " is not Windows' own"));
-    const QString resources = x11::run("wrestool", {"-l", WINDOWS_EXECUTABLE});
+    const QString resources = x11::run("wrestool", {"-l", WIN_EXECUTABLE});
     QVERIFY2(resources.contains("type=group_icon"), qPrintable(resources));
     QVERIFY2(resources.contains("type=version"), qPrintable(resources));
     QVERIFY2(resources.contains("--type=24"), "no manifest");
-    const QString icons = x11::run("wrestool", {"-l", "--type=group_icon", WINDOWS_EXECUTABLE});
+    const QString icons = x11::run("wrestool", {"-l", "--type=group_icon", WIN_EXECUTABLE});
     QVERIFY(!icons.isEmpty());
 }
 
@@ -248,15 +248,15 @@ void TestExeUnderWine::everyWindowOpensWithItsLayout()
     QVERIFY2(s >= display - 0.01 && s < display * 1.1, qPrintable(QString::number(s)));
     // The Windows style draws the focus as a dotted frame just inside the button, where a cut
     // caption would show: the button with the focus is looked at once Tab has moved it on.
-    const QRect focused = frames::kMainButtons.first();
+    const QRect focused = outlines::kMainButtons.first();
     const auto cutIn = [&](const QList<QRect>& buttons) {
         return [&, buttons](const QImage& picture) {
             return looks::buttonsCut(
                 picture, x11::onScreen(menu, qRound(sizes::kMain.height() * s), {0, 0}), buttons, s);
         };
     };
-    const Look main = lookUntilRight(x11::screenshot, cutIn(frames::kMainButtons.mid(1)));
-    main.picture.copy(x11::clientGeometry(menu)).save(QStringLiteral(E2E_ARTIFACTS "/windows-%1-main.png").arg(tag));
+    const Look main = lookUntilRight(x11::screenshot, cutIn(outlines::kMainButtons.mid(1)));
+    main.picture.copy(x11::clientGeometry(menu)).save(QStringLiteral(E2E_ARTIFACTS "/win-%1-main.png").arg(tag));
     QVERIFY2(main.problems.isEmpty(), qPrintable("captions cut: " + main.problems.join(", ")));
     x11::activate(menu);
     x11::key({"Tab"});
@@ -268,12 +268,12 @@ void TestExeUnderWine::everyWindowOpensWithItsLayout()
         QSize layout; // below any menu bar
         QList<QRect> buttons; // the one that has the keyboard first, first
         bool firstHasFocus;
-        QList<QRect> framed;
+        QList<QRect> outlined;
     } windows[] = {
-        {mainButtons::kColorHelper, kHelper, sizes::kHelper, {}, false, frames::kHelper},
-        {mainButtons::kAbout, kAbout, sizes::kAbout, frames::kAboutButtons, false, frames::kAbout},
-        {mainButtons::kHelp, kHelp, sizes::kHelp, frames::kHelpButtons, false, frames::kHelp},
-        {mainButtons::kDefaults, kDefaults, sizes::kDefaults, frames::kDefaultsButtons, true, frames::kDefaults},
+        {mainButtons::kColorHelper, kHelper, sizes::kHelper, {}, false, outlines::kHelper},
+        {mainButtons::kAbout, kAbout, sizes::kAbout, outlines::kAboutButtons, false, outlines::kAbout},
+        {mainButtons::kHelp, kHelp, sizes::kHelp, outlines::kHelpButtons, false, outlines::kHelp},
+        {mainButtons::kDefaults, kDefaults, sizes::kDefaults, outlines::kDefaultsButtons, true, outlines::kDefaults},
     };
     // Each window is closed before the next is opened: under openbox, Wine's owned windows stay
     // above the main window, and a window the test brings to the front there by the window
@@ -299,12 +299,12 @@ void TestExeUnderWine::everyWindowOpensWithItsLayout()
         // Tab has moved it on, as in the main window. A captioned frame's line runs through its
         // caption, which the theme puts up to a few device pixels off the layout's half line as
         // the display's scale grows.
-        const auto problemsIn = [&](const QList<QRect>& buttons, const QList<QRect>& framed) {
-            return [&, buttons, framed](const QImage& picture) {
+        const auto problemsIn = [&](const QList<QRect>& buttons, const QList<QRect>& outlined) {
+            return [&, buttons, outlined](const QImage& picture) {
                 const QRect now = x11::clientGeometry(shown);
                 const QPoint origin(now.left(), now.bottom() + 1 - qRound(w.layout.height() * s));
                 return looks::buttonsCut(picture, origin, buttons, s)
-                    + looks::framesWithoutALine(picture, origin, framed, s, 2 + int(2 * s))
+                    + looks::outlinesWithoutALine(picture, origin, outlined, s, 2 + int(2 * s))
                     + (w.title == kHelper ? helperBoxesOpen(picture, origin, s) : QStringList());
             };
         };
@@ -312,11 +312,11 @@ void TestExeUnderWine::everyWindowOpensWithItsLayout()
         // themed frames unpainted, though Qt hands it their exact device pixels: those two boxes'
         // lines are Wine's alone there, and the rest is judged.
         const bool wineLeavesBoxLines = dpi == 120 && (w.title == kHelp || w.title == kDefaults);
-        const QList<QRect> framed = wineLeavesBoxLines ? frames::withoutTextBoxes(w.framed) : w.framed;
+        const QList<QRect> outlined = wineLeavesBoxLines ? outlines::withoutTextBoxes(w.outlined) : w.outlined;
         const Look look
-            = lookUntilRight(x11::screenshot, problemsIn(w.firstHasFocus ? w.buttons.mid(1) : w.buttons, framed));
+            = lookUntilRight(x11::screenshot, problemsIn(w.firstHasFocus ? w.buttons.mid(1) : w.buttons, outlined));
         look.picture.copy(x11::clientGeometry(shown))
-            .save(QStringLiteral(E2E_ARTIFACTS "/windows-%1-%2.png").arg(tag, w.title.section(' ', -1)));
+            .save(QStringLiteral(E2E_ARTIFACTS "/win-%1-%2.png").arg(tag, w.title.section(' ', -1)));
         QVERIFY2(look.problems.isEmpty(), qPrintable(w.title + ": " + look.problems.join(", ")));
         if (w.firstHasFocus) {
             x11::key({"Tab"});
@@ -429,7 +429,7 @@ void TestExeUnderWine::missingHelpFileReportsAndEnds()
     // "File not found.".
     const QString why
         = boxSaysOrWhy(QRegularExpression("Failure 2: (The system cannot find the file specified|File not found): \""
-            + QRegularExpression::escape(run.windowsPlace() + "\\helptext.txt") + "\""));
+            + QRegularExpression::escape(run.winPlace() + "\\helptext.txt") + "\""));
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(run.waitForExit(), 1);
 }
@@ -486,10 +486,10 @@ void TestExeUnderWine::defaultsSaveWritesAndKeepsTheTextOnAFailure()
     QVERIFY(QDir().mkdir(file));
     x11::clickAt(inTheBox);
     x11::key({"ctrl+a", "7", "Return", "1", "Tab", "space"});
-    const QString why = boxSaysOrWhy(QRegularExpression("^Failure \\d+: .*[^.]: \""
-            + QRegularExpression::escape(run.windowsPlace() + "\\defaults.txt")
-            + "\"\\s+Nothing was saved; the text stays in the window\\.",
-        QRegularExpression::MultilineOption));
+    const QString why = boxSaysOrWhy(
+        QRegularExpression("^Failure \\d+: .*[^.]: \"" + QRegularExpression::escape(run.winPlace() + "\\defaults.txt")
+                + "\"\\s+Nothing was saved; the text stays in the window\\.",
+            QRegularExpression::MultilineOption));
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY(x11::answersOnItsEventLoop(defaults));
     QVERIFY(QDir().rmdir(file));
@@ -525,7 +525,7 @@ void TestExeUnderWine::defaultsKeepsAReadOnlyFileAndTypedLines()
     x11::clickAt(defaultsBox(menu, defaults));
     x11::key({"ctrl+a", "8", "Return", "0", "Tab", "space"});
     QString why = boxSaysOrWhy(
-        QRegularExpression("^Failure 5: .*: \"" + QRegularExpression::escape(run.windowsPlace() + "\\defaults.txt")
+        QRegularExpression("^Failure 5: .*: \"" + QRegularExpression::escape(run.winPlace() + "\\defaults.txt")
                 + "\"\\s+Nothing was saved; the text stays in the window\\.",
             QRegularExpression::MultilineOption));
     QVERIFY2(why.isEmpty(), qPrintable(why));
@@ -588,7 +588,7 @@ void TestExeUnderWine::commandLineAnswersInAMessageBox()
         qPrintable(QString("%1 wide, where the title needs %2").arg(x11::clientGeometry(box).width()).arg(room)));
     x11::screenshot()
         .copy(x11::clientGeometry(box).adjusted(-2, -24, 2, 2))
-        .save(QStringLiteral(E2E_ARTIFACTS "/windows-answer-%1.png").arg(QTest::currentDataTag()));
+        .save(QStringLiteral(E2E_ARTIFACTS "/win-answer-%1.png").arg(QTest::currentDataTag()));
     const QString why = boxSaysOrWhy(QRegularExpression(answer, QRegularExpression::DotMatchesEverythingOption));
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY2(x11::windowsTitled(kMain).isEmpty(), "the main window opened");
@@ -609,9 +609,9 @@ void TestExeUnderWine::paintProgramStartsMinimisedAndQuoted()
     QVERIFY(waitUntil([&] { return !readFile(run.place() + "/standin.log").isEmpty(); }, 30000));
     const QStringList log = readFile(run.place() + "/standin.log").split('\n', Qt::SkipEmptyParts);
     QCOMPARE(log.filter("command line=").size(), 1);
-    QCOMPARE(log.filter("command line=").first(), "command line=\"" + run.windowsPlace() + "\\Quillmoor V1s.exe\"");
+    QCOMPARE(log.filter("command line=").first(), "command line=\"" + run.winPlace() + "\\Quillmoor V1s.exe\"");
     QVERIFY2(log.contains("nCmdShow=2"), qPrintable(log.join(" | ")));
-    QVERIFY2(log.contains("folder=" + run.windowsPlace()), qPrintable(log.join(" | ")));
+    QVERIFY2(log.contains("folder=" + run.winPlace()), qPrintable(log.join(" | ")));
     if (standIn)
         QVERIFY2(waitUntil([&] { return x11::property(standIn, "WM_STATE").contains("Iconic"); }, 10000),
             qPrintable(x11::property(standIn, "WM_STATE")));
@@ -660,7 +660,7 @@ void TestExeUnderWine::notAProgramIsReportedInWindowsWords()
     const QString why = boxSaysOrWhy(QRegularExpression(
         "Failure 193: (Quillmoor V1s\\.exe is not a valid Win32 application|Bad EXE format for Quillmoor V1s\\.exe)"
         ": \""
-        + QRegularExpression::escape(run.windowsPlace() + "\\Quillmoor V1s.exe") + "\""));
+        + QRegularExpression::escape(run.winPlace() + "\\Quillmoor V1s.exe") + "\""));
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(run.waitForExit(), 1);
     QVERIFY(!QFile::exists(run.place() + "/standin.log"));
@@ -688,7 +688,7 @@ void TestExeUnderWine::startedMinimisedComesUpMinimised()
 // version and its copyright.
 void TestExeUnderWine::versionResourceNamesTheProgram()
 {
-    QFile file(QStringLiteral(WINDOWS_EXECUTABLE));
+    QFile file(QStringLiteral(WIN_EXECUTABLE));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray exe = file.readAll();
     const QPair<QString, QString> values[] = {{"CompanyName", "Marrowby Animation"},

@@ -1,6 +1,6 @@
 // The screenshot checks every end-to-end suite judges the windows by, on pictures of real Qt
 // controls drawn offscreen in a light and a dark scheme: a caption that fits is whole and one too
-// long for its button is cut; a framed text box has its four lines and a bare area has none; a box
+// long for its button is cut; a outlined text box has its four lines and a bare area has none; a box
 // drawn as a theme draws one is closed on every side, and not where the clip cut a line off or a
 // pixel beyond one was never painted.
 #include "x_session.h"
@@ -81,7 +81,7 @@ private slots:
 
     void sidesWithoutALine_data()
     {
-        QTest::addColumn<bool>("framed");
+        QTest::addColumn<bool>("outlined");
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QStringList>("missing");
         const QStringList all = {"left", "right", "top", "bottom"};
@@ -93,14 +93,14 @@ private slots:
     }
     void sidesWithoutALine()
     {
-        QFETCH(bool, framed);
+        QFETCH(bool, outlined);
         QFETCH(bool, dark);
         QFETCH(QStringList, missing);
         QPlainTextEdit box;
-        box.setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
+        box.setFrameShape(outlined ? QFrame::StyledPanel : QFrame::NoFrame);
         box.setPalette(schemed(dark));
         box.setBackgroundRole(QPalette::Window); // a bare area has the window's colour
-        if (framed)
+        if (outlined)
             box.setBackgroundRole(QPalette::Base);
         box.resize(177, 120);
         QRect where;

@@ -166,10 +166,7 @@ public:
     QString prefix() const { return folder_.filePath("prefix"); }
     QString home() const { return folder_.filePath("home"); }
     // A path of drive C: in Linux's form.
-    QString onLinux(const QString& windowsPath) const
-    {
-        return prefix() + "/drive_c/" + windowsPath.mid(3).replace('\\', '/');
-    }
+    QString onLinux(const QString& winPath) const { return prefix() + "/drive_c/" + winPath.mid(3).replace('\\', '/'); }
     QProcessEnvironment environment() const { return wine::environment(prefix(), home()); }
 
     // Runs a raw command line (Windows' CreateProcess takes it as it stands) and waits until every
@@ -211,7 +208,7 @@ public:
     {
         const QString folder = QFileInfo(onLinux(paintProgram)).path();
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QFile::copy(QStringLiteral(WINDOWS_STAND_IN), onLinux(paintProgram)));
+        QVERIFY(QFile::copy(QStringLiteral(WIN_STAND_IN), onLinux(paintProgram)));
         QVERIFY(writeFile(folder + "/helptext.txt", kHelpText));
         QVERIFY(writeFile(folder + "/defaults.txt", "3\r\n1\r\n"));
     }
@@ -292,7 +289,7 @@ void TestSetupUnderWine::checkInstalled(
     for (const QString& name : added)
         QVERIFY2(
             name == kAssistant || name.startsWith(kOwn + '/'), qPrintable(name + " added beside the paint program"));
-    QCOMPARE(bytesOf(at.onLinux(folder) + '/' + kAssistant), bytesOf(QStringLiteral(WINDOWS_EXECUTABLE)));
+    QCOMPARE(bytesOf(at.onLinux(folder) + '/' + kAssistant), bytesOf(QStringLiteral(WIN_EXECUTABLE)));
     for (const char* name :
         {"uninstall.exe", "LICENSE.txt", "LGPL-3.0-only.txt", "GPL-3.0-only.txt", "Qt.copyright.txt", "SOURCE.txt"})
         QVERIFY2(added.contains(kOwn + "/" + name), qPrintable(QString(name) + " missing; added: " + added.join(", ")));
@@ -333,8 +330,8 @@ void TestSetupUnderWine::checkInstalled(
             || installed == QDate::currentDate().addDays(-1).toString("yyyyMMdd"),
         qPrintable("InstallDate " + installed));
     const quint64 kibibytes = entry->value("EstimatedSize").mid(6).toULongLong(nullptr, 16);
-    QVERIFY2(kibibytes * 1024 >= quint64(QFileInfo(QStringLiteral(WINDOWS_EXECUTABLE)).size())
-            && kibibytes * 1024 < quint64(QFileInfo(QStringLiteral(WINDOWS_EXECUTABLE)).size()) + 4 * 1024 * 1024,
+    QVERIFY2(kibibytes * 1024 >= quint64(QFileInfo(QStringLiteral(WIN_EXECUTABLE)).size())
+            && kibibytes * 1024 < quint64(QFileInfo(QStringLiteral(WIN_EXECUTABLE)).size()) + 4 * 1024 * 1024,
         qPrintable(entry->value("EstimatedSize")));
 
     // Wine's menu entry runs the shortcut in this prefix, in the paint program's folder.
@@ -442,7 +439,7 @@ void TestSetupUnderWine::installsBesideThePaintProgram()
         at.regAdd(value.split('|'));
     const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
 
-    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), arguments)), 0);
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), arguments)), 0);
     checkInstalled(at, folder, before, !paintProgram.isEmpty());
     if (QTest::currentTestFailed())
         return;
@@ -465,11 +462,11 @@ void TestSetupUnderWine::upgradeKeepsTheFolderItChose()
     at.makePaintFolder(R"(C:\Program Files\Quillmoor\Quillmoor V1s.exe)");
     const QMap<QString, QByteArray> before = filesUnder(at.onLinux(chosen));
     const QMap<QString, QByteArray> programFiles = filesUnder(at.onLinux(R"(C:\Program Files\Quillmoor)"));
-    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP_EARLIER), "/D=" + chosen)), 0);
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP_EARLIER), "/D=" + chosen)), 0);
     QCOMPARE(registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>()).value("DisplayVersion"),
-        QString(WINDOWS_SETUP_EARLIER_VERSION));
+        QString(WIN_SETUP_EARLIER_VERSION));
 
-    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), {})), 0);
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {})), 0);
     checkInstalled(at, chosen, before, true);
     QCOMPARE(filesUnder(at.onLinux(R"(C:\Program Files\Quillmoor)")), programFiles);
     if (QTest::currentTestFailed())
@@ -485,7 +482,7 @@ void TestSetupUnderWine::uninstallsAfterTheAssistantWasDeletedByHand()
     const QString folder = R"(C:\Program Files\Quillmoor)";
     at.makePaintFolder(folder + '\\' + kPaint);
     const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
-    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), {})), 0);
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {})), 0);
     QVERIFY(QFile::remove(at.onLinux(folder) + '/' + kAssistant));
     checkUninstalls(at, folder, before, false);
 }
@@ -500,7 +497,7 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     const QString folder = R"(C:\Program Files\Quillmoor)";
     at.makePaintFolder(folder + '\\' + kPaint);
     const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
-    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP_EARLIER), {})), 0);
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP_EARLIER), {})), 0);
     const QMap<QString, QByteArray> installed = filesUnder(at.onLinux(folder));
     const auto version = [&] {
         return registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>()).value("DisplayVersion");
@@ -519,8 +516,8 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     const quint64 menu = x11::waitForWindow(kMain, 120000);
     QVERIFY2(menu, qPrintable("the assistant did not start; Wine said: " + at.wineSaid()));
 
-    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), {}), false), 32);
-    QCOMPARE(version(), QString(WINDOWS_SETUP_EARLIER_VERSION));
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {}), false), 32);
+    QCOMPARE(version(), QString(WIN_SETUP_EARLIER_VERSION));
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
     QVERIFY2(QString::fromLatin1(bytesOf(log())).contains("is running, so Setup changed nothing"),
         qPrintable("Setup's log: " + log()));
@@ -533,7 +530,7 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
             [&] { return QString::fromLatin1(bytesOf(log())).contains("so the uninstaller changed nothing"); }, 60000),
         qPrintable("the log says: " + QString::fromLatin1(bytesOf(log()))));
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
-    QCOMPARE(version(), QString(WINDOWS_SETUP_EARLIER_VERSION));
+    QCOMPARE(version(), QString(WIN_SETUP_EARLIER_VERSION));
     QVERIFY(QFile::exists(at.onLinux(kStartMenu)));
     QVERIFY(QFile::remove(log()));
 
@@ -545,7 +542,7 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     asking.setProcessEnvironment(at.environment());
     asking.setStandardOutputFile(QProcess::nullDevice());
     asking.setStandardErrorFile(QProcess::nullDevice());
-    asking.start("wine", {QStringLiteral(WINDOWS_SETUP)});
+    asking.start("wine", {QStringLiteral(WIN_SETUP)});
     quint64 box = x11::waitForWindow(title, 120000);
     QVERIFY2(box, "no box while the assistant runs");
     x11::activate(box);
@@ -557,9 +554,9 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     // ERROR_CANCELLED, 1223, of which a Linux process's status keeps the low byte.
     QCOMPARE(asking.exitCode(), 1223 & 0xFF);
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
-    QCOMPARE(version(), QString(WINDOWS_SETUP_EARLIER_VERSION));
+    QCOMPARE(version(), QString(WIN_SETUP_EARLIER_VERSION));
 
-    asking.start("wine", {QStringLiteral(WINDOWS_SETUP)});
+    asking.start("wine", {QStringLiteral(WIN_SETUP)});
     box = x11::waitForWindow(title, 120000);
     QVERIFY2(box, "no box while the assistant runs");
     x11::closeFromTitleBar(menu);
@@ -581,7 +578,7 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     QVERIFY2(ended(), "Setup did not end after Yes to its question whether to quit");
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
     QVERIFY(wine::waitForIdle(at.prefix()));
-    QCOMPARE(at.run(setupLine(QStringLiteral(WINDOWS_SETUP), {})), 0);
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {})), 0);
     QCOMPARE(version(), QString(QUILLMOOR_VERSION));
     checkUninstalls(at, folder, before, false);
 }
@@ -598,7 +595,7 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
     setup.setProcessEnvironment(at.environment());
     setup.setStandardOutputFile(QProcess::nullDevice());
     setup.setStandardErrorFile(QProcess::nullDevice());
-    setup.start("wine", {QStringLiteral(WINDOWS_SETUP)});
+    setup.start("wine", {QStringLiteral(WIN_SETUP)});
     const QString title = "Quillmoor Assistant Setup";
     const quint64 wizard = x11::waitForWindow(title, 120000);
     QVERIFY2(wizard, "Setup's window did not come");
@@ -678,7 +675,7 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
 // shows the assistant's icon; the earlier Setup, made for the upgrade, gives its own.
 void TestSetupUnderWine::setupNamesItsVersionAndBearsTheIcon()
 {
-    const QByteArray setup = bytesOf(QStringLiteral(WINDOWS_SETUP));
+    const QByteArray setup = bytesOf(QStringLiteral(WIN_SETUP));
     const QPair<QString, QString> values[] = {{"ProductName", "Quillmoor Assistant"},
         {"CompanyName", "Marrowby Animation"}, {"FileDescription", "Quillmoor Assistant Setup"},
         {"LegalCopyright", "Copyright (c) 2026 Marrowby Animation"}, {"FileVersion", QUILLMOOR_VERSION},
@@ -686,8 +683,8 @@ void TestSetupUnderWine::setupNamesItsVersionAndBearsTheIcon()
         {"OriginalFilename", QStringLiteral("quillmoor-assistant-%1-setup.exe").arg(QUILLMOOR_VERSION)}};
     for (const auto& [key, value] : values)
         QCOMPARE(wine::versionValue(setup, key), value);
-    QCOMPARE(wine::versionValue(bytesOf(QStringLiteral(WINDOWS_SETUP_EARLIER)), "ProductVersion"),
-        QString(WINDOWS_SETUP_EARLIER_VERSION));
+    QCOMPARE(wine::versionValue(bytesOf(QStringLiteral(WIN_SETUP_EARLIER)), "ProductVersion"),
+        QString(WIN_SETUP_EARLIER_VERSION));
     // Setup's icon is the assistant's: every picture of the assistant's .ico is in Setup as it is.
     const QByteArray icon = bytesOf(QStringLiteral(ICON_FILE));
     const int pictures = icon.size() >= 6 ? qFromLittleEndian<quint16>(icon.constData() + 4) : 0;

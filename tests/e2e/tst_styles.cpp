@@ -129,7 +129,7 @@ struct Window {
     QSize layout; // below any menu bar
     QList<QRect> buttons;
     QList<QRect> frames; // captioned frames, whose line runs half a line below their top
-    QList<QRect> boxes; // text boxes, framed where the style frames them
+    QList<QRect> boxes; // text boxes, outlined where the style frames them
     QList<QPair<QString, QRect>> texts; // captions and lines of text, by what they say
 };
 
@@ -322,10 +322,10 @@ void TestStyles::everyWindowWholeAndReadable()
         const QRect client = x11::clientGeometry(menu);
         const QPoint origin = onScreen(menu, menuLayout, {0, 0});
         QStringList problems;
-        for (const QRect& button : frames::kMainButtons)
+        for (const QRect& button : outlines::kMainButtons)
             if (!captionWhole(picture, atScale(button, s).translated(origin), s))
                 problems << QStringLiteral("main window button at %1,%2 cut").arg(button.x()).arg(button.y());
-        for (const QRect& button : frames::kMainButtons) {
+        for (const QRect& button : outlines::kMainButtons) {
             const QRect inside = atScale(button, s).translated(origin).adjusted(band, band, -band, -band);
             const QString problem = textProblem(picture, inside, scheme, QStringLiteral("main window button"));
             if (!problem.isEmpty())
@@ -359,10 +359,10 @@ void TestStyles::everyWindowWholeAndReadable()
                 if (!problem.isEmpty())
                     problems << problem;
             }
-            QList<QRect> framed = w.frames;
+            QList<QRect> outlined = w.frames;
             if (boxesFramed)
-                framed += w.boxes;
-            for (const QRect& frame : framed) {
+                outlined += w.boxes;
+            for (const QRect& frame : outlined) {
                 const QStringList missing = sidesWithoutALine(picture, atScale(frame, s).translated(origin), band);
                 if (!missing.isEmpty())
                     problems << QStringLiteral("no line on the %1 of %2,%3")
@@ -376,7 +376,8 @@ void TestStyles::everyWindowWholeAndReadable()
                     problems << problem;
             }
             if (w.title == kAbout) {
-                const TextLines credits = textLines(picture, atScale(frames::kAbout.first(), s).translated(origin), s);
+                const TextLines credits
+                    = textLines(picture, atScale(outlines::kAbout.first(), s).translated(origin), s);
                 if (credits.count != 5 || !credits.lastClear)
                     problems << QStringLiteral("the credits show %1 lines%2, not their 5 whole")
                                     .arg(credits.count)

@@ -73,7 +73,7 @@ private:
 void TestUiaUnderWine::initTestCase()
 {
     QVERIFY(QDir().mkpath(place()));
-    QVERIFY(QFile::copy(QStringLiteral(WINDOWS_EXECUTABLE), place() + "/quillmoor-assistant.exe"));
+    QVERIFY(QFile::copy(QStringLiteral(WIN_EXECUTABLE), place() + "/quillmoor-assistant.exe"));
     writeFile(place() + "/helptext.txt", "Welcome to Quillmoor\r\n");
     writeFile(place() + "/defaults.txt", "3\r\n1\r\n");
     const QString why = wine::boot(prefix());

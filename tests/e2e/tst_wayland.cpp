@@ -138,10 +138,14 @@ void TestWayland::keyboardReachesEachWindowOnce()
 
     // Round again to "Color Helper": its one window stays one.
     run.inMainWindow({"Tab", "space"});
-    QTest::qWait(300);
-    for (const QString& title : {kHelper, kAbout, kHelp, kDefaults, kMain})
-        QCOMPARE(run.compositor.windowsTitled(title).size(), 1);
-    QCOMPARE(run.compositor.windowsTitled(kHelper).first().id, helper.id);
+    QVERIFY(holdsThroughout(
+        [&] {
+            for (const QString& title : {kHelper, kAbout, kHelp, kDefaults, kMain})
+                if (run.compositor.windowsTitled(title).size() != 1)
+                    return false;
+            return run.compositor.windowsTitled(kHelper).first().id == helper.id;
+        },
+        300));
     QCOMPARE(run.assistant.paintProgramStarts().size(), 1);
 }
 
@@ -184,9 +188,8 @@ void TestWayland::colourHelperOutlivesTheMainWindow()
     QVERIFY(helper.id);
     run.compositor.close(run.main.id);
     QVERIFY(run.compositor.waitForNoWindow(kMain));
-    QTest::qWait(300);
-    QVERIFY(run.assistant.isRunning());
-    QCOMPARE(run.compositor.windowsTitled(kHelper).size(), 1);
+    QVERIFY(holdsThroughout(
+        [&] { return run.assistant.isRunning() && run.compositor.windowsTitled(kHelper).size() == 1; }, 300));
     // The helper still works: its bar answers the keyboard.
     run.compositor.focus(helper.id);
     run.compositor.keys({"Right"});
@@ -205,9 +208,9 @@ void TestWayland::missingHelpFileReportsAndEnds()
     QVERIFY2(box.id, "no failure report");
     QCOMPARE(box.appId, kAppId);
     QVERIFY(run.assistant.isRunning());
-    const QByteArray reported = run.assistant.standardError();
-    QVERIFY2(reported.contains("Failure 2: No such file or directory: \"" + run.assistant.helpFile().toUtf8() + "\""),
-        reported.constData());
+    const QByteArray expected = "Failure 2: No such file or directory: \"" + run.assistant.helpFile().toUtf8() + "\"";
+    const QByteArray reported = run.assistant.waitForStandardError(expected);
+    QVERIFY2(reported.contains(expected), reported.constData());
     QVERIFY(run.compositor.windowsTitled(kHelp).isEmpty());
     run.compositor.focus(box.id);
     run.compositor.keys({"Return"});
@@ -305,7 +308,7 @@ void TestWayland::sharpAndWholeAtEveryScale()
                     looks::qtDrawsAtWaylandScale(scale));
             if (!picture.isEmpty())
                 problems << picture;
-            const QStringList cut = looks::buttonsCut(screen, mainOrigin, frames::kMainButtons, s);
+            const QStringList cut = looks::buttonsCut(screen, mainOrigin, outlines::kMainButtons, s);
             if (!cut.isEmpty())
                 problems << "captions cut on the main window: " + cut.join(", ");
             return problems;
@@ -319,13 +322,13 @@ void TestWayland::sharpAndWholeAtEveryScale()
         QStringList keys;
         QString title;
         int layoutHeight;
-        QList<QRect> framed;
+        QList<QRect> outlined;
         QList<QRect> buttons;
     } windows[] = {
-        {{"space"}, kHelper, sizes::kHelper.height(), frames::kHelper, {}},
-        {{"Tab", "space"}, kAbout, sizes::kAbout.height(), frames::kAbout, frames::kAboutButtons},
-        {{"Tab", "Tab", "Tab", "space"}, kHelp, sizes::kHelp.height(), frames::kHelp, frames::kHelpButtons},
-        {{"Tab", "space"}, kDefaults, sizes::kDefaults.height(), frames::kDefaults, frames::kDefaultsButtons},
+        {{"space"}, kHelper, sizes::kHelper.height(), outlines::kHelper, {}},
+        {{"Tab", "space"}, kAbout, sizes::kAbout.height(), outlines::kAbout, outlines::kAboutButtons},
+        {{"Tab", "Tab", "Tab", "space"}, kHelp, sizes::kHelp.height(), outlines::kHelp, outlines::kHelpButtons},
+        {{"Tab", "space"}, kDefaults, sizes::kDefaults.height(), outlines::kDefaults, outlines::kDefaultsButtons},
     };
     for (const auto& w : windows) {
         run.inMainWindow(w.keys);
@@ -358,7 +361,7 @@ void TestWayland::sharpAndWholeAtEveryScale()
                     shown = now.first();
                 QStringList problems;
                 const QStringList missing
-                    = looks::framesWithoutALine(picture, onDevice(shown, w.layoutHeight), w.framed, s);
+                    = looks::outlinesWithoutALine(picture, onDevice(shown, w.layoutHeight), w.outlined, s);
                 if (!missing.isEmpty())
                     problems << "no line on the " + missing.join(", ");
                 const QStringList cut = looks::buttonsCut(picture, onDevice(shown, w.layoutHeight), w.buttons, s);

@@ -93,7 +93,7 @@ private slots:
 
 private:
     // Starts the assistant with this stand-in as its paint program and this test's Wine prefix.
-    void prepare(AssistantRun& run, const QString& prefix, const QString& standIn = WINDOWS_STAND_IN);
+    void prepare(AssistantRun& run, const QString& prefix, const QString& standIn = WIN_STAND_IN);
     // Ends every Wine process of the prefix and waits until they are gone.
     void endWine(const QString& prefix);
     // The prefix ~/.wine of this home in the test's folder, made with this architecture ("win32" or
@@ -113,7 +113,7 @@ void TestWine::initTestCase()
 {
     QVERIFY(QDir().mkpath(E2E_ARTIFACTS));
     QVERIFY2(!QStandardPaths::findExecutable("wine").isEmpty(), "wine is not installed");
-    for (const char* standIn : {WINDOWS_STAND_IN, WINDOWS_STAND_IN_32, WINDOWS_STAND_IN_16})
+    for (const char* standIn : {WIN_STAND_IN, WIN_STAND_IN_32, WIN_STAND_IN_16})
         QVERIFY2(QFileInfo(standIn).isFile(), standIn);
     prefix_ = place_.filePath("prefix");
 }
@@ -158,7 +158,7 @@ void TestWine::expectReportBeforeWine(AssistantRun& run, const QString& reported
     x11::clickAt(launchButtonOn(menu));
     const quint64 box = x11::waitForWindow(kReport);
     QVERIFY2(box, "no failure report");
-    *said = run.standardError();
+    *said = run.waitForStandardError(reported.toUtf8());
     QVERIFY2(said->contains(reported.toUtf8()), said->constData());
     x11::activate(box);
     x11::key({"Return"});
@@ -220,9 +220,9 @@ void TestWine::windowsProgramComesUpMinimised_data()
 {
     QTest::addColumn<QString>("standIn");
     QTest::addColumn<int>("waitSeconds");
-    QTest::newRow("64-bit, first start, a new prefix") << WINDOWS_STAND_IN << 240;
-    QTest::newRow("64-bit, a later start") << WINDOWS_STAND_IN << 60;
-    QTest::newRow("32-bit") << WINDOWS_STAND_IN_32 << 60;
+    QTest::newRow("64-bit, first start, a new prefix") << WIN_STAND_IN << 240;
+    QTest::newRow("64-bit, a later start") << WIN_STAND_IN << 60;
+    QTest::newRow("32-bit") << WIN_STAND_IN_32 << 60;
 }
 
 void TestWine::windowsProgramComesUpMinimised()
@@ -281,9 +281,7 @@ void TestWine::textThatLooksLikeAWindowsProgramNeverReachesWine()
     expectReportBeforeWine(run, "Failure 8: Exec format error: \"" + run.paintProgram() + '"', &said);
     if (QTest::currentTestFailed())
         return;
-    QTest::qWait(500);
-    QVERIFY(!QFileInfo::exists(unusedPrefix));
-    QCOMPARE(x11::visibleClients().size(), 0);
+    QVERIFY(holdsThroughout([&] { return !QFileInfo::exists(unusedPrefix) && x11::visibleClients().isEmpty(); }, 500));
 }
 
 // A 16-bit Windows program runs through Wine too (in its 32-bit part), asked to come up
@@ -291,7 +289,7 @@ void TestWine::textThatLooksLikeAWindowsProgramNeverReachesWine()
 void TestWine::sixteenBitProgramRuns()
 {
     AssistantRun run(AssistantRun::PaintProgram::Missing, AssistantRun::Wine::System);
-    prepare(run, prefix_, WINDOWS_STAND_IN_16);
+    prepare(run, prefix_, WIN_STAND_IN_16);
     const quint64 menu = run.start();
     QVERIFY(menu);
     x11::activate(menu);
@@ -329,9 +327,9 @@ void TestWine::whatWineCannotRunIsReportedFirst()
     QFETCH(QString, reported);
     AssistantRun run(AssistantRun::PaintProgram::Missing, AssistantRun::Wine::System);
     const QString prefix = place_.filePath("prefix-" + QString(QTest::currentDataTag()).replace(' ', '-'));
-    const QString standIn = kind == "no wine32" ? WINDOWS_STAND_IN_32
-        : kind.startsWith("16-bit")             ? WINDOWS_STAND_IN_16
-                                                : WINDOWS_STAND_IN;
+    const QString standIn = kind == "no wine32" ? WIN_STAND_IN_32
+        : kind.startsWith("16-bit")             ? WIN_STAND_IN_16
+                                                : WIN_STAND_IN;
     prepare(run, prefix, standIn);
     if (kind == "arm64") {
         QFile program(run.paintProgram());
@@ -371,12 +369,13 @@ void TestWine::whatWineCannotRunIsReportedFirst()
     if (kind == "32-bit prefix")
         QVERIFY2(said.contains(prefix.toUtf8() + "\" is 32-bit"), said.constData());
     QVERIFY2(!said.contains("wine32 is missing"), said.constData()); // the wrapper never ran
-    QTest::qWait(10000);
-    QCOMPARE(processesOfPrefix(prefix), QList<pid_t>());
-    QCOMPARE(x11::visibleClients().size(), 0);
-    QVERIFY(standInWindow() == 0);
-    if (kind != "32-bit prefix")
-        QVERIFY(!QFileInfo::exists(prefix)); // Wine never made it
+    // Wine never starts, and never makes the prefix it was not given.
+    QVERIFY(holdsThroughout(
+        [&] {
+            return processesOfPrefix(prefix).isEmpty() && x11::visibleClients().isEmpty() && standInWindow() == 0
+                && (kind == "32-bit prefix" || !QFileInfo::exists(prefix));
+        },
+        10000));
 }
 
 // Installed by its Windows installer, the paint program lives in a prefix's drive_c, and the
@@ -390,19 +389,19 @@ void TestWine::programInstalledInAPrefix_data()
     QTest::addColumn<QString>("home"); // the user's home
     QTest::addColumn<QString>("chosen"); // the home whose ~/.wine WINEPREFIX names; empty for none
     QTest::addColumn<QString>("ranIn"); // the architecture of the prefix the program saw
-    QTest::newRow("64-bit in its prefix, no ~/.wine") << WINDOWS_STAND_IN << "home64"
+    QTest::newRow("64-bit in its prefix, no ~/.wine") << WIN_STAND_IN << "home64"
                                                       << "empty-home"
                                                       << ""
                                                       << "win64";
-    QTest::newRow("32-bit in a 32-bit prefix, ~/.wine 64-bit") << WINDOWS_STAND_IN_32 << "home32"
+    QTest::newRow("32-bit in a 32-bit prefix, ~/.wine 64-bit") << WIN_STAND_IN_32 << "home32"
                                                                << "home64"
                                                                << ""
                                                                << "win32";
-    QTest::newRow("64-bit in a 64-bit prefix, ~/.wine 32-bit") << WINDOWS_STAND_IN << "home64"
+    QTest::newRow("64-bit in a 64-bit prefix, ~/.wine 32-bit") << WIN_STAND_IN << "home64"
                                                                << "home32"
                                                                << ""
                                                                << "win64";
-    QTest::newRow("WINEPREFIX names another prefix") << WINDOWS_STAND_IN_32 << "home64"
+    QTest::newRow("WINEPREFIX names another prefix") << WIN_STAND_IN_32 << "home64"
                                                      << "empty-home"
                                                      << "home32"
                                                      << "win32";

@@ -186,13 +186,19 @@ bool Compositor::waitForNoWindow(const QString& title, int timeoutMs) const
 void Compositor::focus(qint64 window) const
 {
     swaymsg({QString("[con_id=%1] focus").arg(window)});
-    QTest::qWait(150);
+    waitUntil(
+        [&] {
+            for (const Window& shown : windows())
+                if (shown.id == window)
+                    return shown.focused;
+            return true; // gone: nothing left to wait for
+        },
+        10000);
 }
 
 void Compositor::moveTo(qint64 window, QPoint place) const
 {
     swaymsg({QString("[con_id=%1] move position %2 %3").arg(window).arg(place.x()).arg(place.y())});
-    QTest::qWait(150);
 }
 
 void Compositor::close(qint64 window) const { swaymsg({QString("[con_id=%1] kill").arg(window)}); }
@@ -203,7 +209,10 @@ void Compositor::keys(const QStringList& names) const
     for (const QString& name : names)
         arguments << "-k" << name;
     run("wtype", arguments);
-    // The keys reach the client through the compositor; let them be handled before looking.
+    // The keys reach the client through the compositor. Nothing from outside a Wayland client
+    // answers on its event loop (a sync round trip reaches the compositor only), so the client is
+    // given a moment to handle them before the test looks; every look after a key waits for its
+    // state as well.
     QTest::qWait(150);
 }
 

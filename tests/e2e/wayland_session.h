@@ -49,8 +49,10 @@ public:
     Window waitForWindow(const QString& title, int timeoutMs = 10000) const;
     bool waitForNoWindow(const QString& title, int timeoutMs = 10000) const;
 
+    // Focuses the window, and waits until sway has.
     void focus(qint64 window) const;
-    // Moves a floating window's top left corner to this place, in sway's logical pixels.
+    // Asks sway to move a floating window's top left corner to this place, in sway's logical
+    // pixels; the caller waits for the place it needs.
     void moveTo(qint64 window, QPoint place) const;
     // Asks the window to close, as its title bar's close box would.
     void close(qint64 window) const;

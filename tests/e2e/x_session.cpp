@@ -31,7 +31,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-QByteArray windowsExecutableHeader()
+QByteArray winExecutableHeader()
 {
     // The DOS header, whose value at 0x3C gives the offset of the "PE\0\0" signature right after it,
     // then the COFF header's machine type: AMD64.
@@ -50,7 +50,7 @@ double layoutScale(const QFont& font)
     return std::max({1.0, QFontMetricsF(font).height() / drawnFor, letter / (drawnFor * 6.0 / 14.0)});
 }
 
-QList<QRect> frames::withoutTextBoxes(const QList<QRect>& framed)
+QList<QRect> outlines::withoutTextBoxes(const QList<QRect>& outlined)
 {
     QList<QRect> boxes;
     for (const layouts::Window& window : layouts::windows())
@@ -58,7 +58,7 @@ QList<QRect> frames::withoutTextBoxes(const QList<QRect>& framed)
             if (control.kind == layouts::Kind::TextBox)
                 boxes << control.place;
     QList<QRect> kept;
-    for (const QRect& r : framed)
+    for (const QRect& r : outlined)
         if (!boxes.contains(r))
             kept << r;
     return kept;
@@ -210,11 +210,11 @@ QStringList buttonsCut(const QImage& picture, QPoint layoutOrigin, const QList<Q
     return cut;
 }
 
-QStringList framesWithoutALine(
-    const QImage& picture, QPoint layoutOrigin, const QList<QRect>& framed, double scale, int band)
+QStringList outlinesWithoutALine(
+    const QImage& picture, QPoint layoutOrigin, const QList<QRect>& outlined, double scale, int band)
 {
     QStringList missing;
-    for (const QRect& frame : framed)
+    for (const QRect& frame : outlined)
         for (const QString& side : sidesWithoutALine(
                  picture, atScale(frame, scale).translated(layoutOrigin), band > 0 ? band : 2 + int(scale)))
             missing << QStringLiteral("%1 of %2,%3").arg(side).arg(frame.x()).arg(frame.y());
@@ -274,6 +274,18 @@ double shareOfOwnColours(const QImage& picture, QRect where, const QImage& sourc
 }
 
 } // namespace looks
+
+bool holdsThroughout(const std::function<bool()>& condition, int spanMs)
+{
+    QDeadlineTimer deadline(spanMs);
+    for (;;) {
+        if (!condition())
+            return false;
+        if (deadline.hasExpired())
+            return true;
+        QTest::qWait(50);
+    }
+}
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
@@ -374,23 +386,37 @@ QString property(quint64 window, const char* name)
     return run("xprop", {"-id", QString::number(window), QString::fromLatin1(name)}).trimmed();
 }
 
+void settle()
+{
+    // The window's program reads its events in order, and hands a key or a click on to its windows
+    // in the same turn of its event loop as it answers; what that handling posts runs in the next
+    // turn. So a second answer comes after both.
+    // A window of the test's own answers only when the test lets its events run, which it does
+    // while it waits for what it checks.
+    const quint64 window = activeWindow();
+    if (!window || isOwnWindow(window))
+        return;
+    if (answersOnItsEventLoop(window, 10000))
+        answersOnItsEventLoop(window, 10000);
+}
+
 void activate(quint64 window)
 {
     run("xdotool", {"windowactivate", "--sync", QString::number(window)});
-    QTest::qWait(100);
+    settle();
 }
 
 void key(const QStringList& keys)
 {
     run("xdotool", QStringList{"key", "--delay", "60"} + keys);
-    QTest::qWait(150);
+    settle();
 }
 
 void clickAt(QPoint p)
 {
     // One xdotool: the server takes the pointer warp before the button, so the click lands there.
     run("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
-    QTest::qWait(150);
+    settle();
 }
 
 void closeFromTitleBar(quint64 window)
@@ -488,6 +514,14 @@ quint64 activeWindow()
                                                             : 0;
 }
 
+bool isOwnWindow(quint64 window)
+{
+    Connection x;
+    const QByteArray pid = x.propertyBytes(static_cast<xcb_window_t>(window), x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    return pid.size() >= qsizetype(sizeof(quint32))
+        && *reinterpret_cast<const quint32*>(pid.constData()) == quint32(QCoreApplication::applicationPid());
+}
+
 bool answersOnItsEventLoop(quint64 window, int timeoutMs)
 {
     // Qt answers no _NET_WM_PING, but it does answer a drag: an XdndPosition sent to the window
@@ -579,7 +613,7 @@ AssistantRun::AssistantRun(PaintProgram paint, Wine wine)
             "pwd >> \"$(dirname \"$0\")/paint-folders\"\n",
             true);
     if (paint == PaintProgram::Windows)
-        writeFile(paintProgram, windowsExecutableHeader());
+        writeFile(paintProgram, winExecutableHeader());
     writeFile(tools_.filePath("xdg-open"),
         "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + tools_.filePath("opened").toUtf8() + "\"\n", true);
     if (wine == Wine::OnPath)
@@ -728,7 +762,17 @@ int AssistantRun::waitForExit(int timeoutMs)
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -2;
 }
 
-QByteArray AssistantRun::standardError() { return process_.readAllStandardError(); }
+QByteArray AssistantRun::standardError()
+{
+    said_ += process_.readAllStandardError();
+    return said_;
+}
+
+QByteArray AssistantRun::waitForStandardError(const QByteArray& text, int timeoutMs)
+{
+    waitUntil([&] { return standardError().contains(text); }, timeoutMs);
+    return said_;
+}
 
 QByteArray AssistantRun::standardOutput() { return process_.readAllStandardOutput(); }
 

@@ -66,7 +66,7 @@ QPoint stock(QPoint inLayout);
 // The lines each window draws, by their rectangles in its layout (the part below any menu bar):
 // the text boxes, the captioned frames (whose line runs half a line below their top, through the
 // caption) and the swatch; and the buttons, whose captions must show whole.
-namespace frames {
+namespace outlines {
 inline const QList<QRect> kHelper = layouts::window("colorchooser").lines();
 inline const QList<QRect> kAbout = layouts::window("about").lines();
 inline const QList<QRect> kHelp = layouts::window("quillmoorhelp").lines();
@@ -75,13 +75,13 @@ inline const QList<QRect> kMainButtons = layouts::window("mainmenu").buttons();
 inline const QList<QRect> kAboutButtons = layouts::window("about").buttons();
 inline const QList<QRect> kHelpButtons = layouts::window("quillmoorhelp").buttons();
 inline const QList<QRect> kDefaultsButtons = layouts::window("defaults").buttons();
-// The same lines without the text boxes': for KDE's Breeze, which draws text boxes without a frame.
-QList<QRect> withoutTextBoxes(const QList<QRect>& framed);
-} // namespace frames
+// The same lines without the text boxes': for KDE's Breeze, which draws text boxes without an outline.
+QList<QRect> withoutTextBoxes(const QList<QRect>& outlined);
+} // namespace outlines
 
 // Whether a Qt program in a KDE session here gets KDE's own platform theme and its Breeze style
 // (plasma-integration and kde-style-breeze for Qt 6, on Debian 13), where Qt 6.4's own KDE theme
-// gives Fusion. Breeze draws text boxes without a frame, and Plasma's theme sets Noto Sans 10
+// gives Fusion. Breeze draws text boxes without an outline, and Plasma's theme sets Noto Sans 10
 // where the session's settings name no font.
 bool kdeSessionGetsBreeze();
 
@@ -107,18 +107,18 @@ QStringList buttonsCut(const QImage& picture, QPoint layoutOrigin, const QList<Q
 // at this place of the picture, the sides with no line: "left of 16,8", and so on.
 // A line counts within BAND device pixels of where the layout puts it (2 + the whole scale unless
 // given).
-QStringList framesWithoutALine(
-    const QImage& picture, QPoint layoutOrigin, const QList<QRect>& framed, double scale, int band = 0);
+QStringList outlinesWithoutALine(
+    const QImage& picture, QPoint layoutOrigin, const QList<QRect>& outlined, double scale, int band = 0);
 
 // The widest blur at the picture's edges in this rectangle: the longest run, across an edge, of
 // pixels that are none of the source's colours. 0 where every pixel is one of its own.
 int widestBlur(const QImage& picture, QRect where, const QImage& source);
 
-// The sides of a framed rectangle of the picture ("left", "top", "right", "bottom") along which no
+// The sides of a outlined rectangle of the picture ("left", "top", "right", "bottom") along which no
 // line runs: at a quarter, half and three quarters of each side, a pixel is sought across the
 // edge, within band pixels of it, that stands out both from what lies outside the edge and from
 // what lies inside it: a colour apart from the outside by 6 in a channel at least, and from the
-// inside by 3. It holds in light, dark and high-contrast schemes alike: Fusion's dark frames are
+// inside by 3. It holds in light, dark and high-contrast schemes alike: Fusion's dark outlines are
 // the window's colour darkened, a few steps from a dark text box's own.
 QStringList sidesWithoutALine(const QImage& picture, QRect box, int band);
 
@@ -145,11 +145,14 @@ double shareOfOwnColours(const QImage& picture, QRect where, const QImage& sourc
 } // namespace looks
 
 // The first bytes of a Windows executable, enough for the assistant to take it for one.
-QByteArray windowsExecutableHeader();
+QByteArray winExecutableHeader();
 
 // Asks until the condition holds, letting events run in between; false if it never did within the
 // time.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
+// Asks, letting events run in between, whether the condition still holds, for the whole span:
+// for a check that something does not happen. False as soon as it fails once.
+bool holdsThroughout(const std::function<bool()>& condition, int spanMs);
 
 // What a look at the screen found: the picture, and what was wrong with it.
 struct Look {
@@ -182,6 +185,10 @@ QPoint onScreen(quint64 window, int layoutHeight, QPoint inLayout);
 // What xprop prints for one property of the window.
 QString property(quint64 window, const char* name);
 
+// Waits until the active window's program has handled what was sent to it and what that handling
+// posted: its event loop answers twice.
+void settle();
+// Activate, press keys, click; each returns once the active window's program has settled.
 void activate(quint64 window);
 void key(const QStringList& keys);
 void clickAt(QPoint screenPoint);
@@ -201,6 +208,8 @@ struct ClientWindow {
 QList<ClientWindow> visibleClients();
 // The window the window manager has made active; 0 for none.
 quint64 activeWindow();
+// Whether the window is one of this test program's own.
+bool isOwnWindow(quint64 window);
 // Asks the window something only its event loop can answer, and waits for the answer: the
 // heartbeat that tells a working program from a hung one.
 bool answersOnItsEventLoop(quint64 window, int timeoutMs = 5000);
@@ -261,7 +270,10 @@ public:
     // Waits for the process to end; its exit status, or -1 if it is still running.
     int waitForExit(int timeoutMs = 10000);
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+    // Everything the assistant has written to standard error so far.
     QByteArray standardError();
+    // Waits until standard error holds this text, for it is read as it comes; all written so far.
+    QByteArray waitForStandardError(const QByteArray& text, int timeoutMs = 10000);
     QByteArray standardOutput();
     // How the process ended, from waitForExit()'s status, and the end of its standard error.
     QByteArray howItEnded(int status);
@@ -277,4 +289,5 @@ private:
 
     QList<QByteArray> hidden_; // paths, then what covers each, in turn
     QList<QByteArray> readOnly_; // folders
+    QByteArray said_; // standard error as read so far
 };

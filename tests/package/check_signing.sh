@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Signing the Windows downloads: with a throw-away certificate made here, scripts/package_windows.sh
+# Signing the Windows downloads: with a throw-away certificate made here, scripts/package_win.sh
 # signs the .exe and Setup; osslsigncode verifies both against that certificate, two runs give the
 # same bytes, the password reaches no command line, and the signed Setup still installs (under
 # Wine, silently) the signed .exe. Unsigned stays the default.
@@ -24,18 +24,18 @@ openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -out "$work/c
 # While a signed run goes on, no process of the machine has the password on its command line.
 sign() { # OUTPUT
     QUILLMOOR_SIGN_CERT=$work/cert.p12 QUILLMOOR_SIGN_PASSWORD=$password \
-        bash "$project/scripts/package_windows.sh" "$exe" "$1" >/dev/null &
+        bash "$project/scripts/package_win.sh" "$exe" "$1" >/dev/null &
     local run=$! seen=
     while kill -0 "$run" 2>/dev/null; do
         grep -qaF -- "$password" /proc/[0-9]*/cmdline 2>/dev/null && seen=1
         sleep 0.2
     done
-    wait "$run" || fail "package_windows.sh failed"
+    wait "$run" || fail "package_win.sh failed"
     [[ -z $seen ]] || fail "the password was on a command line"
 }
 sign "$work/first"
 sign "$work/second"
-bash "$project/scripts/package_windows.sh" "$exe" "$work/unsigned" >/dev/null
+bash "$project/scripts/package_win.sh" "$exe" "$work/unsigned" >/dev/null
 
 setup=$(cd "$work/first" && ls -- *-setup.exe)
 zip=$(cd "$work/first" && ls -- *-windows-x64.zip)

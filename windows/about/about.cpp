@@ -26,7 +26,7 @@ About::About(Assistant& assistant)
     : app_(assistant)
 {
     QWidget* client = setUpWindow(this, "about", QStringLiteral("Quillmoor Assistant - About Quillmoor"),
-        Frame::FixedDialog, TaskBar::NotShown, 6630, 3240);
+        Border::FixedDialog, TaskBar::NotShown, 6630, 3240);
 
     // The label keeps its size: a caption wider than the label is cut off, not shrunk.
     Label1 = addControl<QLabel>(client, "Label1", {360, 120, 5895, 975});

@@ -84,7 +84,7 @@ ColorChooser::ColorChooser(Assistant& assistant)
     : app_(assistant)
 {
     QWidget* client = setUpWindow(this, "colorchooser", QStringLiteral("Quillmoor Assistant - Color Helper"),
-        Frame::FixedDialog, TaskBar::NotShown, 4680, 3735);
+        Border::FixedDialog, TaskBar::NotShown, 4680, 3735);
 
     Shape1 = addControl<Swatch>(client, "Shape1", {120, 120, 855, 3495});
     Shape1->setAccessibleName(QStringLiteral("Mixed colour"));

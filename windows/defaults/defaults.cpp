@@ -64,7 +64,7 @@ Defaults::Defaults(Assistant& assistant)
 {
     // Sizable, but nothing is laid out: the controls keep their places when the window is resized.
     QWidget* client
-        = setUpWindow(this, "defaults", QStringLiteral("Form1"), Frame::Sizable, TaskBar::Shown, 6975, 4590);
+        = setUpWindow(this, "defaults", QStringLiteral("Form1"), Border::Sizable, TaskBar::Shown, 6975, 4590);
 
     Command1 = addButton(client, "Command1", "Save", {120, 120, 975, 375});
     Command2 = addButton(client, "Command2", "Cancel", {5880, 120, 975, 375});

@@ -11,7 +11,7 @@ QuillmoorHelp::QuillmoorHelp(Assistant& assistant)
     : app_(assistant)
 {
     QWidget* client = setUpWindow(this, "quillmoorhelp", QStringLiteral("Quillmoor Assistant - Quillmoor Help"),
-        Frame::FixedDialog, TaskBar::NotShown, 4950, 5895);
+        Border::FixedDialog, TaskBar::NotShown, 4950, 5895);
 
     Text1 = addMultiLineTextBox(client, "Text1", {240, 120, 4455, 5175}, "Help is on the way!\r\n", Editing::ReadOnly);
     Text1->setAccessibleName(QStringLiteral("Quillmoor Help"));

@@ -17,7 +17,7 @@ MainMenu::MainMenu(Assistant& assistant)
     : app_(assistant)
 {
     QWidget* client = setUpWindow(this, "mainmenu", QStringLiteral("Quillmoor Assistant - Main Menu"),
-        Frame::FixedDialogWithMinimise, TaskBar::Shown, 6270, 3090);
+        Border::FixedDialogWithMinimise, TaskBar::Shown, 6270, 3090);
 
     Command1 = addButton<WrapButton>(client, "Command1", "Color Helper", {1560, 2040, 1455, 855});
     Command2 = addButton<WrapButton>(client, "Command2", "About Quillmoor", {4920, 240, 1215, 1215});

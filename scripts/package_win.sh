@@ -1,29 +1,29 @@
 #!/usr/bin/env bash
 # Makes the Windows downloads from the assistant's .exe: quillmoor-assistant-<version>-setup.exe
-# (NSIS, packaging/windows/setup.nsi) and quillmoor-assistant-<version>-windows-x64.zip (the .exe,
+# (NSIS, packaging/win/setup.nsi) and quillmoor-assistant-<version>-windows-x64.zip (the .exe,
 # README.txt and the licences of everything the static .exe carries). The same inputs give the same
 # bytes. Where QUILLMOOR_SIGN_CERT names a PKCS#12 certificate (its password in
 # QUILLMOOR_SIGN_PASSWORD), the .exe and Setup are signed with osslsigncode, at the last commit's
 # time; unsigned otherwise.
-#   package_windows.sh EXE OUTPUT_FOLDER [VERSION]     (VERSION: the project's, unless given)
+#   package_win.sh EXE OUTPUT_FOLDER [VERSION]     (VERSION: the project's, unless given)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages nsis python3 osslsigncode qt6-base-dev mingw-w64-common gcc-mingw-w64-base
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
-[[ $# -ge 2 ]] || { echo "usage: package_windows.sh EXE OUTPUT_FOLDER [VERSION]" >&2; exit 2; }
+[[ $# -ge 2 ]] || { echo "usage: package_win.sh EXE OUTPUT_FOLDER [VERSION]" >&2; exit 2; }
 exe=$1
 out=$(mkdir -p "$2" && cd "$2" && pwd)
 version=${3:-$(project_version)}
-[[ -f $exe ]] || { echo "package_windows: no $exe" >&2; exit 1; }
-qt=$(bash "$project_root/scripts/windows_qt.sh" | tail -n 1)
+[[ -f $exe ]] || { echo "package_win: no $exe" >&2; exit 1; }
+qt=$(bash "$project_root/scripts/win_qt.sh" | tail -n 1)
 # The icon the Windows build made (the same bytes in every build folder).
 icon=
 for candidate in "$(dirname "$exe")/build/assets/icon.ico" "$(dirname "$exe")/assets/icon.ico" \
-    "$build_root/windows/build/assets/icon.ico"; do
+    "$build_root/win/build/assets/icon.ico"; do
     [[ -z $icon && -f $candidate ]] && icon=$(realpath "$candidate")
 done
-[[ -n $icon ]] || { echo "package_windows: no icon.ico from the Windows build beside $exe" >&2; exit 1; }
+[[ -n $icon ]] || { echo "package_win: no icon.ico from the Windows build beside $exe" >&2; exit 1; }
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$project_root" log -1 --format=%ct 2>/dev/null || stat -c %Y "$project_root/CMakeLists.txt")}
 
 work=$(mktemp -d)
@@ -61,15 +61,15 @@ The complete corresponding source of quillmoor-assistant.exe $version
 =====================================================================
 
 The assistant: quillmoor-assistant-$version.tar.gz, published beside this
-file's zip and Setup; it builds the .exe with scripts/build_windows.sh on
-Debian (see docs/windows.md in it).
+file's zip and Setup; it builds the .exe with scripts/build_win.sh on
+Debian (see docs/win.md in it).
 
 Qt, linked statically under the GNU LGPL version 3 (LGPL-3.0-only.txt, which
 refers to GPL-3.0-only.txt), with its own copies of zlib, libpng, PCRE2,
 HarfBuzz and double-conversion (Qt.copyright.txt): Debian's source package
 $qt_source, as "apt-get source ${qt_source/ /=}" gives it, configured with
 
-  $(bash "$project_root/scripts/windows_qt.sh" --configure-line)
+  $(bash "$project_root/scripts/win_qt.sh" --configure-line)
 
 The compiler runtime (libgcc, libstdc++, winpthreads), linked statically: Debian's
 source packages $(source_of gcc-mingw-w64-base) (GCC.copyright.txt: the GCC Runtime
@@ -78,14 +78,14 @@ Library Exception) and $(source_of mingw-w64-common) (MinGW-w64.copyright.txt).
 To relink the assistant with a Qt of your own: build that Qt for Windows, static,
 from the source above or a changed copy of it, then build the assistant against
 it with CMake, giving Qt's toolchain file (lib/cmake/Qt6/qt.toolchain.cmake) as
-CMAKE_TOOLCHAIN_FILE and the assistant's packaging/windows/mingw-w64-x86_64.cmake
-as QT_CHAINLOAD_TOOLCHAIN_FILE, as scripts/build_windows.sh does. The object files
+CMAKE_TOOLCHAIN_FILE and the assistant's packaging/win/mingw-w64-x86_64.cmake
+as QT_CHAINLOAD_TOOLCHAIN_FILE, as scripts/build_win.sh does. The object files
 of the assistant are made from its source by the same commands.
 EOF
 qt_version=${qt_source#* }
 qt_version=${qt_version%%+*}
 # A title's underline is as long as the title once the version stands in it.
-sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/$qt_version/g" "$project_root/packaging/windows/README.txt" \
+sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/$qt_version/g" "$project_root/packaging/win/README.txt" \
     | awk '/^(=+|-+)$/ && length(previous) > 0 {
                line = ""
                while (length(line) < length(previous)) line = line substr($0, 1, 1)
@@ -97,7 +97,7 @@ find "$work" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 setup=$out/quillmoor-assistant-$version-setup.exe
 makensis -V2 -WX -DVERSION="$version" -DEXE="$work/quillmoor-assistant.exe" -DICON="$icon" \
-    -DLICENCES="$licences" -DOUTFILE="$setup" "$project_root/packaging/windows/setup.nsi" >"$work/makensis.log" 2>&1 \
+    -DLICENCES="$licences" -DOUTFILE="$setup" "$project_root/packaging/win/setup.nsi" >"$work/makensis.log" 2>&1 \
     || { cat "$work/makensis.log" >&2; exit 1; }
 sign "$setup"
 

@@ -3,10 +3,10 @@
 # own qt6-base source: the same Qt version as this machine's, whose host tools (moc, rcc, uic) the
 # cross build uses. The source comes through a deb-src entry made from the mirror apt already uses,
 # kept in a private apt state, so the machine's own apt setup is left as it was. The installed Qt
-# is kept under /var/cache/quillmoor-assistant/windows-qt/, keyed by the Qt version and the
+# is kept under /var/cache/quillmoor-assistant/win-qt/, keyed by the Qt version and the
 # configure line, and made again when it is missing or incomplete. Prints its folder last.
-#   windows_qt.sh
-#   windows_qt.sh --configure-line    only the line Qt's configure is given
+#   win_qt.sh
+#   win_qt.sh --configure-line    only the line Qt's configure is given
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -34,7 +34,7 @@ fi
 key=$(printf '%s\n' "$source_version" "${configure_line[@]}" \
     "$(x86_64-w64-mingw32-g++-posix -dumpfullversion)" | sha256sum | cut -c1-12)
 
-cache=${QUILLMOOR_WINDOWS_QT_CACHE:-/var/cache/quillmoor-assistant/windows-qt}
+cache=${QUILLMOOR_WIN_QT_CACHE:-/var/cache/quillmoor-assistant/win-qt}
 prefix=$cache/qt-$qt_version-$key
 if [[ -f $prefix/.quillmoor-complete && -x $prefix/bin/qt-cmake && -f $prefix/lib/libQt6Widgets.a ]]; then
     echo "$prefix"
@@ -44,7 +44,7 @@ fi
 mkdir -p "$cache"
 exec {lock}>"$cache/.lock"
 if ! flock -n "$lock"; then
-    echo "windows_qt: waiting for another run that makes the Windows Qt" >&2
+    echo "win_qt: waiting for another run that makes the Windows Qt" >&2
     flock "$lock"
     if [[ -f $prefix/.quillmoor-complete ]]; then
         echo "$prefix"
@@ -60,7 +60,7 @@ mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/source"
 # The mirror and suites of this machine's own apt sources, as deb-src lines.
 this=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 mirror_of_this_machine "$this" >"$work/mirrors"
-[[ -s $work/mirrors ]] || { echo "windows_qt: no mirror for $this in apt's sources" >&2; exit 1; }
+[[ -s $work/mirrors ]] || { echo "win_qt: no mirror for $this in apt's sources" >&2; exit 1; }
 mirror=$(head -n 1 "$work/mirrors")
 printf 'deb-src %s %s main\ndeb-src %s %s-updates main\n' "$mirror" "$this" "$mirror" "$this" \
     >"$work/apt/sources.list"
@@ -70,12 +70,12 @@ apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::Sourc
 apt-get "${apt_private[@]}" update -qq
 (cd "$work/source" && apt-get "${apt_private[@]}" source -qq "qt6-base=$source_version" >/dev/null)
 tree=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-[[ -n $tree && -x $tree/configure ]] || { echo "windows_qt: the qt6-base source did not unpack" >&2; exit 1; }
+[[ -n $tree && -x $tree/configure ]] || { echo "win_qt: the qt6-base source did not unpack" >&2; exit 1; }
 
 # Build paths are mapped, so that what the .exe takes from Qt is the same on every machine.
 mkdir -p "$work/build"
 (cd "$work/build" && "$tree/configure" -prefix "$prefix" "${configure_line[@]}" -- -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$project_root/packaging/windows/mingw-w64-x86_64.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$project_root/packaging/win/mingw-w64-x86_64.cmake" \
     -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
     -DCMAKE_C_FLAGS="-ffile-prefix-map=$tree=qtbase" -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$tree=qtbase" \
     >"$work/configure.log" 2>&1) || { tail -n 40 "$work/configure.log" >&2; exit 1; }

@@ -7,7 +7,7 @@
 // from its bottom edge) through the XTEST extension, as a real pointer would, and measures from the
 // click to the drawing of the window titled THEN.
 //
-// Usage: first_frame [--click X Y THEN] TITLE PROGRAM [ARGUMENTS...]
+// Usage: first_paint [--click X Y THEN] TITLE PROGRAM [ARGUMENTS...]
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -135,7 +135,7 @@ void say(const char* text) { (void)!write(STDERR_FILENO, text, std::strlen(text)
 // D in the kernel, T stopped, Z ended), and takes the program with it.
 void giveUp(int)
 {
-    say("first_frame: no end within 60 s, waiting for ");
+    say("first_paint: no end within 60 s, waiting for ");
     say(waitingFor);
     if (started_program > 0) {
         char stat[256] = {};
@@ -165,7 +165,7 @@ int main(int argc, char* argv[])
         first = 5;
     }
     if (argc < first + 2) {
-        std::fprintf(stderr, "usage: first_frame [--click X Y THEN] TITLE PROGRAM [ARGUMENTS...]\n");
+        std::fprintf(stderr, "usage: first_paint [--click X Y THEN] TITLE PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
     const std::string wanted = argv[first];
@@ -173,7 +173,7 @@ int main(int argc, char* argv[])
     alarm(60);
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
-        std::fprintf(stderr, "first_frame: no X server\n");
+        std::fprintf(stderr, "first_paint: no X server\n");
         return 1;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -186,7 +186,7 @@ int main(int argc, char* argv[])
     auto started = Clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[first + 1], nullptr, nullptr, argv + first + 1, environ) != 0) {
-        std::perror("first_frame: posix_spawn");
+        std::perror("first_paint: posix_spawn");
         return 1;
     }
     std::snprintf(programStat, sizeof programStat, "/proc/%d/stat", int(pid));
@@ -212,7 +212,7 @@ int main(int argc, char* argv[])
     xcb_disconnect(c);
     if (!window) {
         std::fprintf(
-            stderr, "first_frame: no window titled \"%s\" was drawn\n", (then.empty() ? wanted : then).c_str());
+            stderr, "first_paint: no window titled \"%s\" was drawn\n", (then.empty() ? wanted : then).c_str());
         return 1;
     }
     std::printf("%.2f %ld\n", std::chrono::duration<double, std::milli>(drawn - started).count(), peak);

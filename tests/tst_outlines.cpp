@@ -66,7 +66,7 @@ QRect onDevice(const QWidget* control, QRect inControl, qreal ratio)
 
 } // namespace
 
-class TestFrames : public QObject {
+class TestOutlines : public QObject {
     Q_OBJECT
 
 private slots:
@@ -77,7 +77,7 @@ private slots:
     void themeIsHandedTheClippedPixels();
 };
 
-void TestFrames::everySideHasItsLine_data()
+void TestOutlines::everySideHasItsLine_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("points");
@@ -87,7 +87,7 @@ void TestFrames::everySideHasItsLine_data()
             QTest::addRow("%s %d", family, points) << QString::fromLatin1(family) << points;
 }
 
-void TestFrames::everySideHasItsLine()
+void TestOutlines::everySideHasItsLine()
 {
     QFETCH(QString, family);
     QFETCH(int, points);
@@ -127,7 +127,7 @@ void TestFrames::everySideHasItsLine()
     }
 }
 
-void TestFrames::themeIsHandedTheClippedPixels_data()
+void TestOutlines::themeIsHandedTheClippedPixels_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("shortBy"); // how many device pixels short of the clip a box may end
@@ -141,7 +141,7 @@ void TestFrames::themeIsHandedTheClippedPixels_data()
 // The box the system's theme is handed, as Qt rounds it to device pixels (QRectF::toRect), starts
 // where the control's clip starts and ends where it ends, for controls at every whole device pixel
 // and of every length a small window has.
-void TestFrames::themeIsHandedTheClippedPixels()
+void TestOutlines::themeIsHandedTheClippedPixels()
 {
     QFETCH(double, scale);
     QFETCH(int, shortBy);
@@ -160,5 +160,5 @@ void TestFrames::themeIsHandedTheClippedPixels()
         }
 }
 
-QTEST_MAIN(TestFrames)
-#include "tst_frames.moc"
+QTEST_MAIN(TestOutlines)
+#include "tst_outlines.moc"

@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # Builds the assistant for 64-bit Windows on Debian: one self-contained .exe (static Qt and compiler
-# runtime, no DLL beside it), left in build/windows/quillmoor-assistant.exe, with its size and
-# SHA-256. The Windows Qt is made once by scripts/windows_qt.sh from Debian's own qt6-base source.
-#   build_windows.sh [BUILD_FOLDER [EXE]]   the build goes there (default build/windows/build), the
-#                                           .exe to EXE (default build/windows/quillmoor-assistant.exe)
-# QUILLMOOR_WINDOWS_TESTS=1 also builds the widget tests as Windows programs, and
-# QUILLMOOR_WINDOWS_BENCHMARKS=1 the benchmarks' bare window, beside the .exe as bare_window.exe.
+# runtime, no DLL beside it), left in build/win/quillmoor-assistant.exe, with its size and
+# SHA-256. The Windows Qt is made once by scripts/win_qt.sh from Debian's own qt6-base source.
+#   build_win.sh [BUILD_FOLDER [EXE]]   the build goes there (default build/win/build), the
+#                                           .exe to EXE (default build/win/quillmoor-assistant.exe)
+# QUILLMOOR_WIN_TESTS=1 also builds the widget tests as Windows programs, and
+# QUILLMOOR_WIN_BENCHMARKS=1 the benchmarks' bare window, beside the .exe as bare_window.exe.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${build_packages[@]}" ninja-build binutils-mingw-w64-x86-64
-qt=$(bash "$project_root/scripts/windows_qt.sh" | tail -n 1)
+qt=$(bash "$project_root/scripts/win_qt.sh" | tail -n 1)
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 
-out=$build_root/windows
+out=$build_root/win
 build=${1:-$out/build}
 exe=${2:-$out/quillmoor-assistant.exe}
 mkdir -p "$out" "$(dirname "$exe")"
@@ -38,14 +38,14 @@ maps="-ffile-prefix-map=$project_root=. -ffile-prefix-map=$build=build"
 # which may be gone: this checkout's own is named instead.
 cmake -S "$project_root" -B "$build" -G Ninja --no-warn-unused-cli \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$project_root/packaging/windows/mingw-w64-x86_64.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$project_root/packaging/win/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DQUILLMOOR_WERROR=ON \
-    -DBUILD_TESTING="$([[ -n ${QUILLMOOR_WINDOWS_TESTS:-} ]] && echo ON || echo OFF)" \
-    -DQUILLMOOR_BENCHMARKS="$([[ -n ${QUILLMOOR_WINDOWS_BENCHMARKS:-} ]] && echo ON || echo OFF)" \
+    -DBUILD_TESTING="$([[ -n ${QUILLMOOR_WIN_TESTS:-} ]] && echo ON || echo OFF)" \
+    -DQUILLMOOR_BENCHMARKS="$([[ -n ${QUILLMOOR_WIN_BENCHMARKS:-} ]] && echo ON || echo OFF)" \
     -DQUILLMOOR_MAKE_ASSETS="$host/make_assets" \
     -DCMAKE_CXX_FLAGS="$maps" -DCMAKE_C_FLAGS="$maps" >/dev/null
 cmake --build "$build" -j "$jobs"
-if [[ -n ${QUILLMOOR_WINDOWS_BENCHMARKS:-} ]]; then
+if [[ -n ${QUILLMOOR_WIN_BENCHMARKS:-} ]]; then
     cmake --build "$build" --target bare_window -j "$jobs"
     x86_64-w64-mingw32-strip -o "$(dirname "$exe")/bare_window.exe" "$build/bench/bare_window.exe"
 fi

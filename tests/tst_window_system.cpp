@@ -3,7 +3,7 @@
 // real compositor offers is checked end to end under GNOME, KWin and sway. And the deadline the
 // connection is closed within, at the end.
 #include "app/exit_deadline.h"
-#include "app/platform.h"
+#include "app/window_system.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
@@ -61,7 +61,7 @@ struct Arguments {
     std::vector<char*> pointers;
 };
 
-QStringList names(const platform::Choice& choice)
+QStringList names(const windowSystem::Choice& choice)
 {
     QStringList list;
     for (const std::string& name : choice.names)
@@ -71,7 +71,7 @@ QStringList names(const platform::Choice& choice)
 
 } // namespace
 
-class TestPlatform : public QObject {
+class TestWindowSystem : public QObject {
     Q_OBJECT
 
 private slots:
@@ -85,7 +85,7 @@ private slots:
     void exitDeadline();
 };
 
-void TestPlatform::qtsChoice_data()
+void TestWindowSystem::qtsChoice_data()
 {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QStringList>("arguments");
@@ -117,7 +117,7 @@ void TestPlatform::qtsChoice_data()
     QTest::newRow("-display") << QStringList() << QStringList{"-display", ":5"} << QStringList{"xcb"} << ":5" << false;
 }
 
-void TestPlatform::qtsChoice()
+void TestWindowSystem::qtsChoice()
 {
     QFETCH(QStringList, environment);
     QFETCH(QStringList, arguments);
@@ -126,13 +126,13 @@ void TestPlatform::qtsChoice()
     QFETCH(bool, byUser);
     Environment set(environment);
     Arguments argv(arguments);
-    const platform::Choice choice = platform::qtChoice(argv.count(), argv.data());
+    const windowSystem::Choice choice = windowSystem::qtChoice(argv.count(), argv.data());
     QCOMPARE(names(choice), platforms);
     QCOMPARE(QString::fromStdString(choice.xDisplay), xDisplay);
-    QCOMPARE(platform::chosenByUser(argv.count(), argv.data()), byUser);
+    QCOMPARE(windowSystem::chosenByUser(argv.count(), argv.data()), byUser);
 }
 
-void TestPlatform::whyNoDisplay_data()
+void TestWindowSystem::whyNoDisplay_data()
 {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QString>("reason"); // empty: a display can be reached, or Qt is left to judge
@@ -150,13 +150,13 @@ void TestPlatform::whyNoDisplay_data()
     QTest::newRow("a list ending in offscreen") << QStringList{"QT_QPA_PLATFORM=xcb;offscreen"} << QString();
 }
 
-void TestPlatform::whyNoDisplay()
+void TestWindowSystem::whyNoDisplay()
 {
     QFETCH(QStringList, environment);
     QFETCH(QString, reason);
     Environment set(environment);
     Arguments argv({});
-    const auto why = platform::whyNoDisplay(platform::qtChoice(argv.count(), argv.data()));
+    const auto why = windowSystem::whyNoDisplay(windowSystem::qtChoice(argv.count(), argv.data()));
     if (reason.isEmpty()) {
         QVERIFY2(!why, why ? why->c_str() : "");
         return;
@@ -169,7 +169,7 @@ void TestPlatform::whyNoDisplay()
 
 // Where the user named a platform, or Qt would not go to Wayland first, the arguments pass
 // unchanged.
-void TestPlatform::usersChoiceIsLeftAlone_data()
+void TestWindowSystem::usersChoiceIsLeftAlone_data()
 {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QStringList>("arguments");
@@ -180,20 +180,20 @@ void TestPlatform::usersChoiceIsLeftAlone_data()
     QTest::newRow("X11 alone") << QStringList{"DISPLAY=:0"} << QStringList{"-style", "fusion"};
 }
 
-void TestPlatform::usersChoiceIsLeftAlone()
+void TestWindowSystem::usersChoiceIsLeftAlone()
 {
     QFETCH(QStringList, environment);
     QFETCH(QStringList, arguments);
     Environment set(environment);
     Arguments argv(arguments);
-    const std::vector<char*> chosen = platform::applicationArguments(argv.count(), argv.data());
+    const std::vector<char*> chosen = windowSystem::applicationArguments(argv.count(), argv.data());
     QCOMPARE(int(chosen.size()), argv.count() + 1);
     for (int i = 0; i < argv.count(); ++i)
         QCOMPARE(chosen[i], argv.data()[i]);
     QCOMPARE(chosen.back(), nullptr);
 }
 
-void TestPlatform::exitDeadline_data()
+void TestWindowSystem::exitDeadline_data()
 {
     QTest::addColumn<int>("workMs");
     QTest::addColumn<int>("status");
@@ -203,7 +203,7 @@ void TestPlatform::exitDeadline_data()
     QTest::newRow("work ends in time") << 0 << 0;
 }
 
-void TestPlatform::exitDeadline()
+void TestWindowSystem::exitDeadline()
 {
     QFETCH(int, workMs);
     QFETCH(int, status);
@@ -230,5 +230,5 @@ void TestPlatform::exitDeadline()
     QCOMPARE(WEXITSTATUS(waitStatus), status);
 }
 
-QTEST_MAIN(TestPlatform)
-#include "tst_platform.moc"
+QTEST_MAIN(TestWindowSystem)
+#include "tst_window_system.moc"

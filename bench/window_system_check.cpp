@@ -4,7 +4,7 @@
 // such a look can cost. On X11 a start takes no look: whether the display answers is asked only
 // when Qt finds none. Prints both in microseconds, what the compositor offered and whether a
 // window could be shown; scripts/benchmark.sh runs it again and again and takes the medians.
-#include "app/platform.h"
+#include "app/window_system.h"
 
 #include <wayland-client.h>
 #include <xcb/xcb.h>
@@ -46,12 +46,12 @@ int main(int, char* argv[])
     xcb_connection_t* another = std::getenv("DISPLAY") ? xcb_connect(nullptr, nullptr) : nullptr;
     const double bare = microseconds([&] { bareConnection(wayland); });
     std::size_t words = 0;
-    const double look = microseconds([&] { words = platform::applicationArguments(1, arguments).size(); });
-    const bool reachable = !platform::whyNoDisplay(platform::qtChoice(1, arguments));
+    const double look = microseconds([&] { words = windowSystem::applicationArguments(1, arguments).size(); });
+    const bool reachable = !windowSystem::whyNoDisplay(windowSystem::qtChoice(1, arguments));
     const char* offered = "x11";
     if (wayland)
-        offered = platform::compositorDrawsTitleBars().value_or(false) ? "wayland-with-title-bars"
-                                                                       : "wayland-without-title-bars";
+        offered = windowSystem::compositorDrawsTitleBars().value_or(false) ? "wayland-with-title-bars"
+                                                                           : "wayland-without-title-bars";
     std::printf("%.1f %.1f %s %s %s\n", look, bare, offered, reachable ? "reachable" : "unreachable",
         words > 2 ? "to-x11" : "as-qt-chooses");
     if (another)
