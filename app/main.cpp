@@ -4,7 +4,7 @@
 // app/        process start, the application's set-up, the command line, the platform and the
 //             real outside world (assistant folder, starting programs, the web opener, the boxes)
 // windows/    one folder per window, each a class whose code reads like its layout table
-// forms/      what every window is built from: the window slots (Show, Hide, Unload), the one
+// forms/      what every window is built from: the window holders (Show, Hide, Unload), the one
 //             failure path, the outside world's interface, the twips, the captioned frame, the
 //             style's pixel grid and the task bar
 // launch/     starting the paint program: what its file is, directly or through Wine

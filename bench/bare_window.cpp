@@ -1,5 +1,5 @@
 // The baseline for the start-up and help-load benchmarks: a bare Qt window with the same widgets
-// as the assistant's main window (a menu bar, six buttons, a picture), with no slots, no assets, no
+// as the assistant's main window (a menu bar, six buttons, a picture), with no window holders, no assets, no
 // wrapping and no failure path. Its places are the main window's twips, grown with the font as the
 // assistant's layouts grow, so that both windows have the same size and the same widgets' sizes.
 //

@@ -12,15 +12,15 @@ Assistant::Assistant(Outside& outsideWorld)
 
 Assistant::~Assistant() = default;
 
-std::array<const WindowSlot*, 5> Assistant::windowSlots() const
+std::array<const WindowHolder*, 5> Assistant::windowHolders() const
 {
     return {&mainmenu, &colorchooser, &quillmoorhelp, &defaults, &about};
 }
 
 void Assistant::windowLeftScreen()
 {
-    for (const WindowSlot* slot : windowSlots()) {
-        if (slot->isVisible())
+    for (const WindowHolder* holder : windowHolders()) {
+        if (holder->isVisible())
             return;
     }
     outside.end();
@@ -30,8 +30,8 @@ void Assistant::tell(const KeptFailure& failure) noexcept { outside.tell(failure
 
 void Assistant::endAfter(const Failure& failure) noexcept
 {
-    for (const WindowSlot* slot : windowSlots()) {
-        auto* work = dynamic_cast<UnsavedWork*>(slot->widget());
+    for (const WindowHolder* holder : windowHolders()) {
+        auto* work = dynamic_cast<UnsavedWork*>(holder->widget());
         try {
             if (work && !work->mayEndAfter(failure))
                 return;

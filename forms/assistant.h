@@ -2,7 +2,7 @@
 
 #include "core/failure.h"
 #include "outside.h"
-#include "window_slot.h"
+#include "window_holder.h"
 
 #include <QObject>
 
@@ -15,7 +15,7 @@ class QuillmoorHelp;
 class Defaults;
 class About;
 
-// The assistant: one slot per window class, the outside world they reach through, and the one
+// The assistant: one holder per window class, the outside world they reach through, and the one
 // place where a failure is caught. The windows reach each other through it. It names them without
 // knowing them: a window is known only to the windows that show it, and to main(), which starts
 // the program on the main window.
@@ -58,14 +58,14 @@ public:
     void windowLeftScreen();
 
     Outside& outside;
-    Slot<MainMenu> mainmenu{*this};
-    Slot<ColorChooser> colorchooser{*this};
-    Slot<QuillmoorHelp> quillmoorhelp{*this};
-    Slot<Defaults> defaults{*this};
-    Slot<About> about{*this};
+    Holder<MainMenu> mainmenu{*this};
+    Holder<ColorChooser> colorchooser{*this};
+    Holder<QuillmoorHelp> quillmoorhelp{*this};
+    Holder<Defaults> defaults{*this};
+    Holder<About> about{*this};
 
 private:
-    std::array<const WindowSlot*, 5> windowSlots() const;
+    std::array<const WindowHolder*, 5> windowHolders() const;
     void tell(const KeptFailure& failure) noexcept;
     // Reports the failure, which ends the program, once every window that holds unsaved work has
     // had the user save it or let it go. A Save there that fails keeps the program running.

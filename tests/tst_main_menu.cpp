@@ -306,10 +306,10 @@ void TestMainMenu::buttonsShowTheirWindows()
     button(menu_, "Command6")->click();
     QVERIFY(f_->app.defaults.isVisible());
     // Every show is modeless and names no owner: the main window stays usable.
-    for (WindowSlot* slot :
-        std::initializer_list<WindowSlot*>{&f_->app.colorchooser, &f_->app.about, &f_->app.defaults}) {
-        QVERIFY(!slot->widget()->parentWidget());
-        QCOMPARE(slot->widget()->windowModality(), Qt::NonModal);
+    for (WindowHolder* holder :
+        std::initializer_list<WindowHolder*>{&f_->app.colorchooser, &f_->app.about, &f_->app.defaults}) {
+        QVERIFY(!holder->widget()->parentWidget());
+        QCOMPARE(holder->widget()->windowModality(), Qt::NonModal);
     }
     QVERIFY(menu_->isVisible() && menu_->isEnabled());
     QVERIFY(f_->outside.failures.empty());

@@ -1,5 +1,5 @@
 // Writes the assistant's windows, as its own code builds them from their layout tables, into a
-// table for the end-to-end suites: each window's slot, title, client size below any menu bar,
+// table for the end-to-end suites: each window's name, title, client size below any menu bar,
 // menus, whether it is fixed and whether it is in the task bar, and each control's name, kind,
 // place and caption, in the layouts' own pixels (15 twips to a pixel, at the scale of 1 the
 // layouts were drawn for). The suites judge the real program on the screen against it, so that no
@@ -77,13 +77,13 @@ QString menusOf(QMainWindow* window)
     return '{' + menus.join(", ") + '}';
 }
 
-QString rowOf(const QString& slot, QWidget* window)
+QString rowOf(const QString& name, QWidget* window)
 {
     auto* mainWindow = qobject_cast<QMainWindow*>(window);
     QWidget* client = mainWindow ? mainWindow->centralWidget() : window;
     const Qt::WindowFlags flags = window->windowFlags();
     QString row = QStringLiteral("    {%1, %2, %3, %4, %5, %6, {\n")
-                      .arg(quoted(slot), quoted(window->windowTitle()))
+                      .arg(quoted(name), quoted(window->windowTitle()))
                       .arg(QStringLiteral("{%1, %2}").arg(client->width()).arg(client->height()))
                       .arg(menusOf(mainWindow))
                       .arg(flags & Qt::WindowMaximizeButtonHint ? "false" : "true")

@@ -134,9 +134,9 @@ struct Window {
 };
 
 // A window from the windows' table, with where its captions and lines of text lie.
-Window fromTable(const QString& slot, QPoint button, const QString& picture, QList<QPair<QString, QRect>> texts)
+Window fromTable(const QString& name, QPoint button, const QString& picture, QList<QPair<QString, QRect>> texts)
 {
-    const layouts::Window& w = layouts::window(slot);
+    const layouts::Window& w = layouts::window(name);
     for (const layouts::Control& control : w.controls)
         if (control.kind == layouts::Kind::Label)
             texts << qMakePair(control.caption, control.place);

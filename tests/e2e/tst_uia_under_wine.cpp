@@ -166,7 +166,7 @@ quint64 TestUiaUnderWine::open(const QString& title, QPoint button)
 // text box that holds its text; neither takes the focus.
 void TestUiaUnderWine::everyWindowIsWalked_data()
 {
-    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QPoint>("button"); // on the main window; none for the main window itself
     QTest::addColumn<QStringList>("tree");
     QTest::newRow("main") << "mainmenu" << QPoint()
@@ -190,10 +190,10 @@ void TestUiaUnderWine::everyWindowIsWalked_data()
 
 void TestUiaUnderWine::everyWindowIsWalked()
 {
-    QFETCH(QString, slot);
+    QFETCH(QString, name);
     QFETCH(QPoint, button);
     QFETCH(QStringList, tree);
-    const QString title = layouts::window(slot).title;
+    const QString title = layouts::window(name).title;
     if (!button.isNull())
         QVERIFY2(open(title, button), qPrintable(title + " did not open"));
     const Walk walked = walk(title);
@@ -206,7 +206,7 @@ void TestUiaUnderWine::everyWindowIsWalked()
     QCOMPARE(window["name"], title);
     QCOMPARE(window["type"], QString("Window"));
     if (window.known("id"))
-        QCOMPARE(window["id"], slot);
+        QCOMPARE(window["id"], name);
     else
         notCheckable("automation ids", window["id"]);
     if (!walked.failed.isEmpty()) {
@@ -227,7 +227,7 @@ void TestUiaUnderWine::everyWindowIsWalked()
         else if (!element.known("focusable"))
             notCheckable("which controls take the keyboard focus", element["focusable"]);
         const QString type = element["type"];
-        if (type == "Edit" && slot == "colorchooser") {
+        if (type == "Edit" && name == "colorchooser") {
             // A read-out gives its whole number as its value.
             if (element.known("value"))
                 QCOMPARE(element["value"], QString("0"));
@@ -235,7 +235,7 @@ void TestUiaUnderWine::everyWindowIsWalked()
                 notCheckable("the read-outs' values", element["value"]);
         }
         const QString described = element["name"] == "Mixed colour" ? "red 0, green 0, blue 0"
-            : slot == "defaults" && type == "Edit"                  ? "Line 1: Line Width. Line 2: Fill Polygons?"
+            : name == "defaults" && type == "Edit"                  ? "Line 1: Line Width. Line 2: Fill Polygons?"
                                                                     : QString();
         if (!described.isEmpty() && element.known("description"))
             QCOMPARE(element["description"], described);

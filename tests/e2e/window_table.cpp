@@ -15,12 +15,12 @@ const QList<Window>& windows()
     return table;
 }
 
-const Window& window(const QString& slot)
+const Window& window(const QString& name)
 {
     for (const Window& w : windows())
-        if (w.slot == slot)
+        if (w.name == name)
             return w;
-    qFatal("the assistant has no window %s", qPrintable(slot));
+    qFatal("the assistant has no window %s", qPrintable(name));
 }
 
 const Control& Window::control(const QString& name) const
@@ -28,7 +28,7 @@ const Control& Window::control(const QString& name) const
     for (const Control& c : controls)
         if (c.name == name)
             return c;
-    qFatal("%s has no control %s", qPrintable(slot), qPrintable(name));
+    qFatal("%s has no control %s", qPrintable(this->name), qPrintable(name));
 }
 
 namespace {

@@ -23,7 +23,7 @@ struct Control {
 };
 
 struct Window {
-    QString slot; // as the code names the window: "mainmenu", "colorchooser", ...
+    QString name; // as the code names the window: "mainmenu", "colorchooser", ...
     QString title;
     QSize client; // below any menu bar
     QStringList menus; // on its menu bar; none where it has no menu bar
@@ -45,7 +45,7 @@ struct Window {
 };
 
 const QList<Window>& windows();
-const Window& window(const QString& slot);
+const Window& window(const QString& name);
 
 // The layouts' half line: how far below a captioned frame's top its line runs.
 constexpr int kHalfLine = 7;

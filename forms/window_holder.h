@@ -9,7 +9,7 @@
 
 class Assistant;
 
-// The process-wide slot of one window class. The slot lives as long as the assistant; the window
+// The process-wide holder of one window class. The holder lives as long as the assistant; the window
 // in it is loaded and unloaded:
 //   Unloaded  no window exists
 //   Hidden    the window and its controls exist, with their values, but are not on screen
@@ -17,13 +17,13 @@ class Assistant;
 // Show loads an unloaded window (building it and running its Form_Load before it is first drawn),
 // then makes it visible and active; it is modeless and names no owner. Hide keeps every value.
 // Unload, and a close from the title bar, destroy the window; the next Show builds it afresh.
-class WindowSlot : public QObject {
+class WindowHolder : public QObject {
 public:
-    explicit WindowSlot(Assistant& assistant)
+    explicit WindowHolder(Assistant& assistant)
         : assistant_(assistant)
     {
     }
-    ~WindowSlot() override;
+    ~WindowHolder() override;
 
     void Hide();
     void Unload();
@@ -43,9 +43,9 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-template <class W> class Slot : public WindowSlot {
+template <class W> class Holder : public WindowHolder {
 public:
-    using WindowSlot::WindowSlot;
+    using WindowHolder::WindowHolder;
 
     W* window() const { return static_cast<W*>(window_.data()); }
 

@@ -1,10 +1,10 @@
-#include "window_slot.h"
+#include "window_holder.h"
 
 #include "assistant.h"
 
 #include <QEvent>
 
-WindowSlot::~WindowSlot()
+WindowHolder::~WindowHolder()
 {
     if (window_) {
         window_->removeEventFilter(this);
@@ -12,13 +12,13 @@ WindowSlot::~WindowSlot()
     }
 }
 
-void WindowSlot::adopt(QWidget* window)
+void WindowHolder::adopt(QWidget* window)
 {
     window_ = window;
     window->installEventFilter(this);
 }
 
-void WindowSlot::makeVisibleAndActive()
+void WindowHolder::makeVisibleAndActive()
 {
     window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
@@ -26,23 +26,23 @@ void WindowSlot::makeVisibleAndActive()
     window_->activateWindow();
 }
 
-void WindowSlot::Hide()
+void WindowHolder::Hide()
 {
     if (window_)
         window_->hide();
 }
 
-void WindowSlot::Unload()
+void WindowHolder::Unload()
 {
     if (window_)
         window_->close();
 }
 
-bool WindowSlot::eventFilter(QObject* watched, QEvent* event)
+bool WindowHolder::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == window_ && event->type() == QEvent::Close) {
         // A close, from the title bar or from Unload, destroys the window; no window vetoes it.
-        // The slot lets go at once, so a Show that comes before the deferred delete builds a new
+        // The holder lets go at once, so a Show that comes before the deferred delete builds a new
         // window rather than reviving this one.
         window_->deleteLater();
         window_ = nullptr;

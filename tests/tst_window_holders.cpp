@@ -35,7 +35,7 @@ void closeFromTitleBar(QWidget* window)
 
 } // namespace
 
-class TestWindowSlots : public QObject {
+class TestWindowHolders : public QObject {
     Q_OBJECT
 
 private slots:
@@ -62,15 +62,15 @@ private:
     std::unique_ptr<AssistantFixture> f_;
 };
 
-void TestWindowSlots::init()
+void TestWindowHolders::init()
 {
     f_ = std::make_unique<AssistantFixture>();
     f_->write("helptext.txt", "first\r\n");
 }
 
-void TestWindowSlots::cleanup() { f_.reset(); }
+void TestWindowHolders::cleanup() { f_.reset(); }
 
-void TestWindowSlots::secondShowGivesTheSameWindow()
+void TestWindowHolders::secondShowGivesTheSameWindow()
 {
     ColorChooser* first = &f_->app.colorchooser.Show();
     first->findChild<QScrollBar*>("HScroll2")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -81,7 +81,7 @@ void TestWindowSlots::secondShowGivesTheSameWindow()
     QCOMPARE(f_->app.colorchooser.window(), first);
 }
 
-void TestWindowSlots::hideKeepsValuesWithoutReloading()
+void TestWindowHolders::hideKeepsValuesWithoutReloading()
 {
     QuillmoorHelp* shown = &f_->app.quillmoorhelp.Show();
     QCOMPARE(helpText(f_->app), QString("first\n"));
@@ -93,7 +93,7 @@ void TestWindowSlots::hideKeepsValuesWithoutReloading()
     QCOMPARE(helpText(f_->app), QString("first\n"));
 }
 
-void TestWindowSlots::unloadThenShowLoadsAfresh()
+void TestWindowHolders::unloadThenShowLoadsAfresh()
 {
     QPointer<QuillmoorHelp> shown = &f_->app.quillmoorhelp.Show();
     f_->app.quillmoorhelp.Unload();
@@ -105,7 +105,7 @@ void TestWindowSlots::unloadThenShowLoadsAfresh()
     QCOMPARE(helpText(f_->app), QString("second\n"));
 }
 
-void TestWindowSlots::titleBarCloseUnloads()
+void TestWindowHolders::titleBarCloseUnloads()
 {
     ColorChooser& chooser = f_->app.colorchooser.Show();
     chooser.findChild<QScrollBar*>("HScroll1")->setValue(200);
@@ -114,7 +114,7 @@ void TestWindowSlots::titleBarCloseUnloads()
     QCOMPARE(f_->app.colorchooser.Show().findChild<QScrollBar*>("HScroll1")->value(), 0);
 }
 
-void TestWindowSlots::failingLoadIsNeverShown()
+void TestWindowHolders::failingLoadIsNeverShown()
 {
     QVERIFY(QFile::remove(f_->folder.filePath("helptext.txt")));
     f_->app.mainmenu.Show();
@@ -129,7 +129,7 @@ void TestWindowSlots::failingLoadIsNeverShown()
         QVERIFY(!qobject_cast<QuillmoorHelp*>(window) || !window->isVisible());
 }
 
-void TestWindowSlots::failureInAHandlerReachesTheReporter()
+void TestWindowHolders::failureInAHandlerReachesTheReporter()
 {
     bool after = false;
     f_->app.run([&] {
@@ -144,7 +144,7 @@ void TestWindowSlots::failureInAHandlerReachesTheReporter()
     QCOMPARE(f_->outside.failures[1].number(), int(Failure::Unexpected));
 }
 
-void TestWindowSlots::mainClosedBesideAnotherWindowGoesOn()
+void TestWindowHolders::mainClosedBesideAnotherWindowGoesOn()
 {
     f_->app.mainmenu.Show();
     ColorChooser& chooser = f_->app.colorchooser.Show();
@@ -159,7 +159,7 @@ void TestWindowSlots::mainClosedBesideAnotherWindowGoesOn()
     QCOMPARE(f_->outside.ends, 1);
 }
 
-void TestWindowSlots::lastWindowHiddenEnds()
+void TestWindowHolders::lastWindowHiddenEnds()
 {
     f_->app.mainmenu.Show();
     f_->app.about.Show();
@@ -171,14 +171,14 @@ void TestWindowSlots::lastWindowHiddenEnds()
     QCOMPARE(f_->outside.ends, 1);
 }
 
-void TestWindowSlots::lastWindowClosedEnds()
+void TestWindowHolders::lastWindowClosedEnds()
 {
     f_->app.mainmenu.Show();
     closeFromTitleBar(f_->app.mainmenu.window());
     QCOMPARE(f_->outside.ends, 1);
 }
 
-void TestWindowSlots::hiddenWindowsDoNotKeepTheProgramGoing()
+void TestWindowHolders::hiddenWindowsDoNotKeepTheProgramGoing()
 {
     f_->app.mainmenu.Show();
     f_->app.colorchooser.Show();
@@ -191,7 +191,7 @@ void TestWindowSlots::hiddenWindowsDoNotKeepTheProgramGoing()
 
 // Each of the five windows is announced as a window, by its title; hidden and shown again, or
 // unloaded and loaded afresh, it still is.
-void TestWindowSlots::everyWindowIsAWindowToScreenReaders()
+void TestWindowHolders::everyWindowIsAWindowToScreenReaders()
 {
     f_->write("defaults.txt", "3\r\n");
     f_->start();
@@ -218,7 +218,7 @@ void TestWindowSlots::everyWindowIsAWindowToScreenReaders()
 // Every button of every window is pressed by Enter (the main keyboard's or the keypad's) and by
 // Space while it has the focus, as on Windows and in GTK and KDE; Enter with a modifier presses
 // nothing, and no button is the default one, which Enter would press from anywhere.
-void TestWindowSlots::buttonsArePressedByEnterAndSpace_data()
+void TestWindowHolders::buttonsArePressedByEnterAndSpace_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -231,7 +231,7 @@ void TestWindowSlots::buttonsArePressedByEnterAndSpace_data()
     QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::AltModifier) << 0;
 }
 
-void TestWindowSlots::buttonsArePressedByEnterAndSpace()
+void TestWindowHolders::buttonsArePressedByEnterAndSpace()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -254,5 +254,5 @@ void TestWindowSlots::buttonsArePressedByEnterAndSpace()
     QCOMPARE(buttons, 10); // six on the main window, Close twice, Save and Cancel
 }
 
-QTEST_MAIN(TestWindowSlots)
-#include "tst_window_slots.moc"
+QTEST_MAIN(TestWindowHolders)
+#include "tst_window_holders.moc"
