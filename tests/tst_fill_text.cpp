@@ -2,6 +2,7 @@
 // fail, each with the system's number and the full path, leaving no file number taken.
 #include "core/failure.h"
 #include "forms/fill_text_from_file.h"
+#include "support/files.h"
 #include "support/unprivileged.h"
 #include "textfile/numbered_file.h"
 
@@ -19,13 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Runs the fill and gives back the failure it threw, if any.
 std::optional<Failure> fill(QPlainTextEdit* box, const QString& folder, const char* name, int number)

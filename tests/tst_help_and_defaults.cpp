@@ -2,6 +2,7 @@
 // read them again.
 #include "forms/assistant.h"
 #include "support/assistant_fixture.h"
+#include "support/files.h"
 #include "support/layout_check.h"
 #include "textfile/numbered_file.h"
 #include "windows/defaults/defaults.h"
@@ -27,12 +28,6 @@
 namespace {
 
 QPlainTextEdit* textBox(QWidget* window) { return window->findChild<QPlainTextEdit*>("Text1"); }
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
-}
 
 } // namespace
 
@@ -798,12 +793,8 @@ void TestHelpAndDefaults::defaultsShowsTheVirtualStoreCopy()
     QVERIFY(QDir().mkpath(folder));
     const QString copyFolder = localAppData.filePath("VirtualStore" + QDir::fromNativeSeparators(folder).mid(2));
     QVERIFY(QDir().mkpath(copyFolder));
-    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    };
-    QVERIFY(writeFile(folder + "/defaults.txt", "3\r\n1\r\n"));
-    QVERIFY(writeFile(copyFolder + "/defaults.txt", "8\r\n0\r\n"));
+    writeFile(folder + "/defaults.txt", "3\r\n1\r\n");
+    writeFile(copyFolder + "/defaults.txt", "8\r\n0\r\n");
     const QByteArray programFilesBefore = qgetenv("ProgramFiles");
     const QByteArray localAppDataBefore = qgetenv("LOCALAPPDATA");
     qputenv("ProgramFiles", QDir::toNativeSeparators(programFiles.path()).toLocal8Bit());

@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "launch/executable_format.h"
 #include "launch/wine_support.h"
+#include "support/files.h"
 #include "textfile/name_in_any_case.h"
 
 #include <QDir>
@@ -50,17 +51,6 @@ FormatReading readBytes(const QByteArray& bytes)
     });
 }
 
-void writeFile(const QString& path, const QByteArray& bytes, bool executable = false)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    if (executable)
-        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
-}
-
 // A machine laid out as Debian's Wine packages lay it out, under a folder of its own.
 struct DebianWine {
     QTemporaryDir root;
@@ -75,23 +65,21 @@ struct DebianWine {
         if (!root.isValid())
             qFatal("no folder for a Wine layout: %s", qPrintable(root.errorString()));
         const QString r = root.path();
-        writeFile(r + "/usr/bin/wine-stable", "#!/bin/sh -e\n", true);
+        writeExecutable(r + "/usr/bin/wine-stable", "#!/bin/sh -e\n");
         QFile::link("wine-stable", r + "/usr/bin/wine");
         QDir().mkpath(r + "/usr/lib/wine");
         // libwine:amd64 puts this one here without wine32: it proves nothing.
         writeFile(r + "/usr/lib/x86_64-linux-gnu/wine/i386-windows/zlib1.dll", "MZ");
         if (has32) {
-            writeFile(r + "/usr/lib/wine/wine",
+            writeExecutable(r + "/usr/lib/wine/wine",
                 "\x7F"
-                "ELF",
-                true);
+                "ELF");
             writeFile(r + "/usr/lib/i386-linux-gnu/wine/i386-windows/ntdll.dll", "MZ");
         }
         if (has64) {
-            writeFile(r + "/usr/lib/wine/wine64",
+            writeExecutable(r + "/usr/lib/wine/wine64",
                 "\x7F"
-                "ELF",
-                true);
+                "ELF");
             writeFile(r + "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/ntdll.dll", "MZ");
         }
     }
@@ -226,7 +214,7 @@ void TestLaunch::anotherWineIsNeverJudged()
 {
     const DebianWine machine(false, false);
     const QString own = machine.root.path() + "/usr/local/bin/wine";
-    writeFile(own, "#!/bin/sh\n", true);
+    writeExecutable(own, "#!/bin/sh\n");
     QVERIFY(!winePartsOf(own.toStdString(), machine.rootPath()).known);
     QVERIFY(!winePartsOf(machine.root.path().toStdString() + "/nowhere/wine", machine.rootPath()).known);
     for (const auto format : {ExecutableFormat::Windows16, ExecutableFormat::Windows32, ExecutableFormat::Windows64})

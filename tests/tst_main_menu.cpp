@@ -2,6 +2,7 @@
 #include "core/failure.h"
 #include "forms/assistant.h"
 #include "support/assistant_fixture.h"
+#include "support/files.h"
 #include "support/layout_check.h"
 #include "windows/about/about.h"
 #include "windows/colour_helper/colour_helper.h"
@@ -23,15 +24,6 @@
 namespace {
 
 QPushButton* button(QWidget* window, const char* name) { return window->findChild<QPushButton*>(name); }
-
-void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    QVERIFY(file.setPermissions(permissions));
-}
 
 constexpr auto kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 

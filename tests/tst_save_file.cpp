@@ -1,6 +1,7 @@
 // Replacing a file whole on Linux: what a Save leaves on the disk when it works and when it fails
 // at each step.
 #include "core/failure.h"
+#include "support/files.h"
 #include "support/unprivileged.h"
 #include "textfile/system_file.h"
 
@@ -21,19 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The failure's number from replacing the file with these bytes; 0 where it worked. What the
 // failure names goes to named.

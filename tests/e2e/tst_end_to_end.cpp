@@ -1,6 +1,7 @@
 // The real assistant in a real X server with a window manager, driven by real key presses and
 // clicks, and read from outside: window titles and properties, the screen's pixels, the clipboard
 // and the process's exit status.
+#include "support/files.h"
 #include "x_session.h"
 
 #include <QDir>
@@ -334,12 +335,6 @@ void TestEndToEnd::colourHelperOutlivesTheMainWindow()
 }
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
-}
 
 // Answers the message box the assistant shows with this key, and waits until it has gone; the
 // screen with the box on it is kept as a picture of that name, where one is given.

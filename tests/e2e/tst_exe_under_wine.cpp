@@ -3,6 +3,7 @@
 // outside: its windows, its text files, its failure report, the paint program it starts (a MinGW
 // stand-in) and the web page it hands to the shell. Wine's fonts (fonts-wine) give Tahoma, in
 // which the layouts keep their drawn sizes.
+#include "support/files.h"
 #include "wine_session.h"
 #include "x_session.h"
 
@@ -24,12 +25,6 @@ using namespace titles;
 using namespace assistant;
 
 namespace {
-
-QString readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // The .exe in a fresh folder of its own (its name with a blank, as a user's folders have), with its
 // two text files, a Windows stand-in for the paint program and a decoy named as the path's first
@@ -99,7 +94,7 @@ public:
         for (const x11::ClientWindow& window : x11::visibleClients())
             titles << '"' + window.title + '"';
         return QString("windows on the screen: %1; Wine said: %2")
-            .arg(titles.isEmpty() ? "none" : titles.join(", "), readFile(folder_.filePath("wine.err")).right(3000));
+            .arg(titles.isEmpty() ? "none" : titles.join(", "), textOf(folder_.filePath("wine.err")).right(3000));
     }
 
 private:
@@ -606,8 +601,8 @@ void TestExeUnderWine::paintProgramStartsMinimisedAndQuoted()
     x11::clickAt(mainButton(menu, mainButtons::kLaunch));
     const quint64 standIn = x11::waitForWindow("Quillmoor Stand-in", 60000);
     QVERIFY2(standIn || QFile::exists(run.place() + "/standin.log"), "the stand-in did not start");
-    QVERIFY(waitUntil([&] { return !readFile(run.place() + "/standin.log").isEmpty(); }, 30000));
-    const QStringList log = readFile(run.place() + "/standin.log").split('\n', Qt::SkipEmptyParts);
+    QVERIFY(waitUntil([&] { return !textOf(run.place() + "/standin.log").isEmpty(); }, 30000));
+    const QStringList log = textOf(run.place() + "/standin.log").split('\n', Qt::SkipEmptyParts);
     QCOMPARE(log.filter("command line=").size(), 1);
     QCOMPARE(log.filter("command line=").first(), "command line=\"" + run.winPlace() + "\\Quillmoor V1s.exe\"");
     QVERIFY2(log.contains("nCmdShow=2"), qPrintable(log.join(" | ")));
@@ -640,8 +635,8 @@ void TestExeUnderWine::driveRootAsTheAssistantFolder()
     x11::closeFromTitleBar(help);
     QVERIFY(x11::waitForNoWindow(kHelp, 30000));
     x11::clickAt(mainButton(menu, mainButtons::kLaunch));
-    QVERIFY(waitUntil([&] { return readFile(run.place() + "/standin.log").contains("nCmdShow="); }, 60000));
-    const QStringList log = readFile(run.place() + "/standin.log").split('\n', Qt::SkipEmptyParts);
+    QVERIFY(waitUntil([&] { return textOf(run.place() + "/standin.log").contains("nCmdShow="); }, 60000));
+    const QStringList log = textOf(run.place() + "/standin.log").split('\n', Qt::SkipEmptyParts);
     QVERIFY2(log.contains("command line=\"Q:\\\\Quillmoor V1s.exe\""), qPrintable(log.join(" | ")));
     QVERIFY2(log.contains("folder=Q:\\"), qPrintable(log.join(" | ")));
 }
@@ -707,8 +702,8 @@ void TestExeUnderWine::videoPageGoesToTheShell()
     const quint64 menu = run.start();
     QVERIFY(menu);
     x11::clickAt(mainButton(menu, mainButtons::kVideos));
-    QVERIFY2(waitUntil([&] { return readFile(opened()).contains("https://www.example.com/marrowby/videos/"); }, 60000),
-        qPrintable("xdg-open was given: " + readFile(opened())));
+    QVERIFY2(waitUntil([&] { return textOf(opened()).contains("https://www.example.com/marrowby/videos/"); }, 60000),
+        qPrintable("xdg-open was given: " + textOf(opened())));
 }
 
 // Closing the main window from its title bar, with no other window open, ends the program with

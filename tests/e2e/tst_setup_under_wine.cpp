@@ -3,6 +3,7 @@
 // in a private X server, judged from outside: the files of the paint program's folder, the Start
 // menu shortcut, Apps and Features' entry in the registry, the menu entry Wine makes from the
 // shortcut, the assistant started from that shortcut, and what the uninstaller leaves.
+#include "support/files.h"
 #include "wine_session.h"
 #include "x_session.h"
 
@@ -32,19 +33,6 @@ const QString kUninstallKey = R"(Software\Microsoft\Windows\CurrentVersion\Unins
 const QString kStartMenu = R"(C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quillmoor Assistant.lnk)";
 const QByteArray kHelpText = "Welcome to Quillmoor\r\nBrushes, pens\r\n";
 const QString kHelpShown = "Welcome to Quillmoor\nBrushes\npens\n"; // an item a line
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Every file under a folder, by its path inside it, with its SHA-256.
 QMap<QString, QByteArray> filesUnder(const QString& folder)
@@ -209,8 +197,8 @@ public:
         const QString folder = QFileInfo(onLinux(paintProgram)).path();
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::copy(QStringLiteral(WIN_STAND_IN), onLinux(paintProgram)));
-        QVERIFY(writeFile(folder + "/helptext.txt", kHelpText));
-        QVERIFY(writeFile(folder + "/defaults.txt", "3\r\n1\r\n"));
+        writeFile(folder + "/helptext.txt", kHelpText);
+        writeFile(folder + "/defaults.txt", "3\r\n1\r\n");
     }
 
     QString wineSaid() const { return QString::fromUtf8(bytesOf(folder_.filePath("wine.err"))).right(2000); }

@@ -7,6 +7,7 @@
 // least 4.5:1 against its own background and in a colour of the scheme, and the credits whole.
 // Then the menu bar from the keyboard: Alt alone and F10, checked by what opens.
 #include "support/contrast.h"
+#include "support/files.h"
 #include "x_session.h"
 
 #include <QDir>
@@ -182,12 +183,6 @@ QByteArray highContrast(const QByteArray& scheme)
     return out;
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool qtHasBreeze() { return kdeSessionGetsBreeze(); }
 
 // Sets up a run under a desktop's settings: files in the home folder, and the environment.
@@ -273,9 +268,9 @@ void TestStyles::everyWindowWholeAndReadable_data()
     // Breeze draws text boxes without a frame; Fusion draws theirs in the window's colour darkened,
     // which in a black scheme is black again.
     QTest::addColumn<bool>("boxesFramed");
-    const QByteArray light = readFile("/usr/share/color-schemes/BreezeLight.colors");
-    const QByteArray dark = readFile("/usr/share/color-schemes/BreezeDark.colors");
-    QVERIFY2(!light.isEmpty() && !dark.isEmpty(), "KDE's Breeze colour schemes are not installed");
+    const QByteArray light = bytesOf("/usr/share/color-schemes/BreezeLight.colors");
+    const QByteArray dark = bytesOf("/usr/share/color-schemes/BreezeDark.colors");
+    QVERIFY2(light != kUnreadable && dark != kUnreadable, "KDE's Breeze colour schemes are not installed");
     const bool breeze = qtHasBreeze();
     const char* kde = breeze ? "Breeze" : "KDE theme with Fusion";
     QTest::addRow("%s, light", kde) << kdeDesktop(light) << !breeze;
@@ -398,7 +393,7 @@ void TestStyles::menuBarFromTheKeyboard_data()
     QTest::addColumn<Desktop>("desktop");
     QTest::newRow("Fusion") << Desktop{};
     if (qtHasBreeze())
-        QTest::newRow("Breeze") << kdeDesktop(readFile("/usr/share/color-schemes/BreezeLight.colors"));
+        QTest::newRow("Breeze") << kdeDesktop(bytesOf("/usr/share/color-schemes/BreezeLight.colors"));
 }
 
 // Alt alone and F10 put the keyboard into the menu bar, the first menu shown as active; Down or

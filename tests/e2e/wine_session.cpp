@@ -105,13 +105,6 @@ QPoint defaultsBox(quint64 menu, quint64 defaults)
         QPoint(qRound(places::kDefaultsBox.x() * s), qRound(places::kDefaultsBox.y() * s)));
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 std::optional<QString> helpBoxText(quint64 menu, const QString& expected, quint64* help)
 {
     *help = 0;

@@ -3,6 +3,7 @@
 // and message boxes read from outside through the private X server.
 #pragma once
 
+#include "support/files.h"
 #include <QPoint>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -48,9 +49,6 @@ QPoint mainButton(quint64 menu, QPoint button);
 
 // Where the middle of the Defaults Changer's box lies on the screen, at the main window's scale.
 QPoint defaultsBox(quint64 menu, quint64 defaults);
-
-// Writes the file whole; a test fails where it cannot.
-void writeFile(const QString& path, const QByteArray& bytes);
 
 // Opens the help window from the main window and gives what its box holds, copied out through
 // the clipboard, once it is the expected text or the wait is over; nothing when no help window

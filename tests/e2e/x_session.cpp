@@ -1,4 +1,5 @@
 #include "x_session.h"
+#include "support/files.h"
 
 #include "support/contrast.h"
 
@@ -577,17 +578,6 @@ bool answersOnItsEventLoop(quint64 window, int timeoutMs)
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes, bool executable = false)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(bytes);
-    file.close();
-    if (executable)
-        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
-
 QStringList linesOf(const QString& path)
 {
     QFile file(path);
@@ -608,18 +598,16 @@ AssistantRun::AssistantRun(PaintProgram paint, Wine wine)
     writeFile(folder_.filePath("defaults.txt"), "3\r\n1\r\n");
     const QString paintProgram = folder_.filePath("Quillmoor V1s.exe");
     if (paint == PaintProgram::Present)
-        writeFile(paintProgram,
+        writeExecutable(paintProgram,
             "#!/bin/sh\nprintf '%s\\n' \"$0\" >> \"$(dirname \"$0\")/paint-starts\"\n"
-            "pwd >> \"$(dirname \"$0\")/paint-folders\"\n",
-            true);
+            "pwd >> \"$(dirname \"$0\")/paint-folders\"\n");
     if (paint == PaintProgram::Windows)
         writeFile(paintProgram, winExecutableHeader());
-    writeFile(tools_.filePath("xdg-open"),
-        "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + tools_.filePath("opened").toUtf8() + "\"\n", true);
+    writeExecutable(tools_.filePath("xdg-open"),
+        "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + tools_.filePath("opened").toUtf8() + "\"\n");
     if (wine == Wine::OnPath)
-        writeFile(tools_.filePath("wine"),
-            "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" \"$(pwd)\" > \"" + tools_.filePath("wine-run").toUtf8() + "\"\n",
-            true);
+        writeExecutable(tools_.filePath("wine"),
+            "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" \"$(pwd)\" > \"" + tools_.filePath("wine-run").toUtf8() + "\"\n");
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Without wine, PATH holds the stand-ins alone, so that no wine of this machine is found.
