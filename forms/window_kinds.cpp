@@ -71,9 +71,15 @@ protected:
 
 bool windowKindsSetUp = false;
 
-// Presses the focused button it watches on Enter, on the key's press as Windows does.
+// Presses the focused button it watches on Enter, on the key's press as Windows does. One a
+// button, which owns it.
 class EnterPresses : public QObject {
 public:
+    explicit EnterPresses(QAbstractButton* button)
+        : QObject(button)
+    {
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -91,11 +97,7 @@ public:
 
 } // namespace
 
-void pressOnEnter(QAbstractButton* button)
-{
-    static EnterPresses* const presses = new EnterPresses;
-    button->installEventFilter(presses);
-}
+void pressOnEnter(QAbstractButton* button) { button->installEventFilter(new EnterPresses(button)); }
 
 void setUpWindowKinds()
 {

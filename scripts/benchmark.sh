@@ -14,12 +14,13 @@
 # RUNS: runs of each program, at least 10 (default 15). BEFORE: a git revision whose assistant is
 # built too and timed beside today's in the help-load and growth benchmarks.
 set -euo pipefail
+# shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 runs=${1:-15}
 before=${2:-}
 (( runs >= 10 )) || { echo "benchmark: at least 10 runs" >&2; exit 2; }
 
-install_packages "${build_packages[@]}" "${run_packages[@]}" xvfb libxcb-xtest0-dev
+install_packages "${tier_build[@]}" "${tier_run[@]}" pkgconf libwayland-dev xvfb libxcb-xtest0-dev
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 build="$build_root/release"
 cmake -S "$project_root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLMOOR_BENCHMARKS=ON >/dev/null
@@ -52,7 +53,8 @@ for _ in $(seq 100); do [[ -s $workdir/display ]] && break; sleep 0.05; done
 # timed with its start. The stock face, at which the layouts have their own sizes, is first for
 # sans-serif whatever else is installed, so the clicks below land on the buttons.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export DISPLAY=":$(head -n1 "$workdir/display")" XDG_RUNTIME_DIR=$workdir/runtime
+DISPLAY=":$(head -n1 "$workdir/display")"
+export DISPLAY XDG_RUNTIME_DIR=$workdir/runtime
 export FONTCONFIG_FILE=$project_root/tests/support/fonts.conf
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 

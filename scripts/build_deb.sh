@@ -5,9 +5,10 @@
 # same bytes wherever and whenever they run.
 #   bash scripts/build_deb.sh [OUTPUT_FOLDER]     (default: build/deb)
 set -euo pipefail
+# shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages git "${build_packages[@]}" "${package_packages[@]}"
+install_packages "${tier_build[@]}" "${tier_package[@]}"
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 out=$(mkdir -p "${1:-$build_root/deb}" && cd "${1:-$build_root/deb}" && pwd)
 work=$(mktemp -d)

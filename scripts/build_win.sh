@@ -7,9 +7,10 @@
 # QUILLMOOR_WIN_TESTS=1 also builds the widget tests as Windows programs, and
 # QUILLMOOR_WIN_BENCHMARKS=1 the benchmarks' bare window, beside the .exe as bare_window.exe.
 set -euo pipefail
+# shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages "${build_packages[@]}" ninja-build binutils-mingw-w64-x86-64
+install_packages "${tier_build[@]}" "${tier_widget[@]}" "${tier_win_build[@]}"
 qt=$(bash "$project_root/scripts/win_qt.sh" | tail -n 1)
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 

@@ -1,17 +1,14 @@
+# shellcheck shell=bash
 # Shared by the run and test commands: where the project lies, and installing the Debian packages
 # a step needs, once, only those that are missing.
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Where builds go: build/, or build/<release>/ for a Debian root of another release that shares
 # the project's folder.
+# shellcheck disable=SC2034 # used by the scripts that source this one
 build_root=$project_root/build${QUILLMOOR_BUILD_SUFFIX:+/$QUILLMOOR_BUILD_SUFFIX}
 
-# Packages to build the assistant.
-build_packages=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev libwayland-dev)
-# Packages to build the Debian package.
-package_packages=(build-essential debhelper dpkg-dev)
-# Packages to run it: the fonts (a narrow sans for the About title), the platform plugins that come
-# with Qt's GUI library (xcb and offscreen), and the Wayland one.
-run_packages=(fonts-dejavu-core fonts-urw-base35 libqt6gui6 qt6-wayland)
+# shellcheck source=scripts/packages.sh
+. "$project_root/scripts/packages.sh"
 
 install_packages() {
     local missing=()
@@ -66,4 +63,5 @@ project_version() {
     sed -n 's/^project(QuillmoorAssistant VERSION \([0-9.]*\) .*/\1/p' "$project_root/CMakeLists.txt"
 }
 
+# shellcheck disable=SC2034 # used by the scripts that source this one
 jobs=$(nproc 2>/dev/null || echo 2)

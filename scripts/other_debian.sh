@@ -12,6 +12,7 @@
 #   other_debian.sh COMMAND [ARGS...]      e.g. other_debian.sh bash scripts/test.sh --here
 #   other_debian.sh --install COMMAND ...  only the first, to have the root ready for a later run
 set -euo pipefail
+# shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 only_install=

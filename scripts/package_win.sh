@@ -7,9 +7,10 @@
 # time; unsigned otherwise.
 #   package_win.sh EXE OUTPUT_FOLDER [VERSION]     (VERSION: the project's, unless given)
 set -euo pipefail
+# shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages nsis python3 osslsigncode qt6-base-dev mingw-w64-common gcc-mingw-w64-base
+install_packages "${tier_exe[@]}"
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 [[ $# -ge 2 ]] || { echo "usage: package_win.sh EXE OUTPUT_FOLDER [VERSION]" >&2; exit 2; }
 exe=$1

@@ -12,9 +12,10 @@
 # QUILLMOOR_SIGN_PASSWORD sign the Windows files (scripts/package_win.sh).
 #   release.sh [OUTPUT_FOLDER]      (default: dist)
 set -euo pipefail
+# shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages git dpkg-dev "${build_packages[@]}" "${package_packages[@]}"
+install_packages "${tier_build[@]}" "${tier_package[@]}"
 version=$(project_version)
 changelog=$(dpkg-parsechangelog -l "$project_root/debian/changelog" -S Version)
 if [[ $changelog != "$version" ]]; then

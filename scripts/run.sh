@@ -2,9 +2,10 @@
 # Builds the assistant in Release, lays out a ready folder (the executable with sample
 # helptext.txt and defaults.txt beside it) and starts the assistant from there.
 set -euo pipefail
+# shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages "${build_packages[@]}" "${run_packages[@]}"
+install_packages "${tier_build[@]}" "${tier_run[@]}"
 
 build="$build_root/release"
 cmake -S "$project_root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null

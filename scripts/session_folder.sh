@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the wrappers that give a test session a folder of its own (a runtime folder, a home):
 # ending that session before the folder goes. On a machine with a desktop's packages, a session's
 # D-Bus starts the desktop portal, whose document portal mounts a FUSE file system at

@@ -10,6 +10,7 @@
 #   test.sh --part    this machine's Debian only, ending with its own closing line alone (as the
 #                     whole run calls it in the other root)
 set -euo pipefail
+# shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 where=${1:-both}
@@ -60,22 +61,15 @@ enable_i386
 # What the Windows build and the other Debian's root need on this machine is installed here too,
 # once, so that nothing calls apt while the root is made in the background.
 whole_run=()
-[[ $where != --part ]] && whole_run=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-    binutils-mingw-w64-x86-64 qt6-base-dev-tools dpkg-dev debootstrap iproute2 debian-archive-keyring)
+[[ $where != --part ]] && whole_run=("${tier_win_build[@]}" "${tier_other_debian[@]}")
 # Debian 13's plasma-integration brings KDE's platform theme for Qt 6; Debian 12's is for Qt 5 only.
 kde_theme=()
 [[ $(. /etc/os-release && echo "${VERSION_ID:-0}") -ge 13 ]] && kde_theme=(plasma-integration)
 # xdg-desktop-portal is on every machine with GNOME or KDE installed, and Qt calls it at start-up:
 # the suites run as on a developer's own machine.
-install_packages "${build_packages[@]}" "${run_packages[@]}" "${package_packages[@]}" \
-    xvfb openbox xdotool xclip x11-utils x11-xserver-utils util-linux file sway wtype grim dbus at-spi2-core man-db \
-    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
-    desktop-file-utils appstream lintian devscripts clang-format clang libclang-rt-dev \
-    fonts-noto-core fonts-cantarell fonts-liberation qt6-gtk-platformtheme \
-    wine wine64 wine32:i386 libwine-dev gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 python3 \
-    gnome-shell xwayland kwin-wayland kwin-style-breeze breeze \
-    plasma-wayland-protocols libwayland-bin xdg-desktop-portal fuse3 kde-style-breeze qt6ct fontconfig \
-    fonts-wine icoutils ninja-build nsis osslsigncode openssl git "${kde_theme[@]}" "${whole_run[@]}"
+install_packages "${tier_build[@]}" "${tier_run[@]}" "${tier_widget[@]}" "${tier_fonts[@]}" "${tier_e2e[@]}" \
+    "${tier_orca[@]}" "${tier_wayland[@]}" "${tier_desktops[@]}" "${tier_wine[@]}" "${tier_package[@]}" \
+    "${tier_exe[@]}" "${tier_fuzz[@]}" "${tier_format[@]}" "${kde_theme[@]}" "${whole_run[@]}"
 if [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]]; then
     closing="installed only"
     exit 0

@@ -8,10 +8,10 @@
 #   win_qt.sh
 #   win_qt.sh --configure-line    only the line Qt's configure is given
 set -euo pipefail
+# shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages dpkg-dev ninja-build cmake qt6-base-dev qt6-base-dev-tools \
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+install_packages "${tier_build[@]}" "${tier_widget[@]}" "${tier_win_build[@]}"
 [[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 
 source_version=$(dpkg-query -W -f='${Source:Version}' qt6-base-dev)

@@ -3,6 +3,7 @@
 # windows are mapped, decorated and can be closed from their title bars. Usage:
 #   with_x_server.sh COMMAND [ARGS...]
 set -euo pipefail
+# shellcheck source=scripts/session_folder.sh
 source "$(dirname "${BASH_SOURCE[0]}")/session_folder.sh"
 
 workdir=$(mktemp -d)
@@ -23,7 +24,8 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 [[ -s $workdir/display ]] || { echo "with_x_server: Xvfb did not start" >&2; cat "$workdir/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$workdir/display")"
+DISPLAY=":$(head -n1 "$workdir/display")"
+export DISPLAY
 
 HOME=$workdir openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!

@@ -5,6 +5,7 @@
 # folder of its own. Usage:
 #   with_session_bus.sh COMMAND [ARGS...]
 set -euo pipefail
+# shellcheck source=scripts/session_folder.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/session_folder.sh"
 
 runtime=$(mktemp -d)

@@ -13,6 +13,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Build-Depends names the build tier's packages of scripts/packages.sh, but the compiler and make,
+# which every Debian build has.
+# shellcheck source=scripts/packages.sh
+. "$project/scripts/packages.sh"
+wanted=$(printf '%s\n' "${tier_build[@]}" | grep -vxE 'make|g\+\+' | sort)
+declared=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$project/debian/control" | sed 's/^Build-Depends://' |
+    tr ',' '\n' | sed 's/([^)]*)//; s/^ *//; s/ *$//' | grep -vE '^$|^debhelper-compat|^[A-Z]' | sort)
+[[ $declared == "$wanted" ]] || fail "debian/control's Build-Depends ($(echo $declared)) is not the build tier ($(echo $wanted))"
+
 # Two builds, each from a fresh copy of the sources in a temporary folder of its own.
 bash "$project/scripts/build_deb.sh" "$work/first" >/dev/null
 sleep 2

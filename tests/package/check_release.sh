@@ -4,6 +4,7 @@
 #   check_release.sh WORK_FOLDER
 set -euo pipefail
 project=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=scripts/common.sh
 source "$project/scripts/common.sh"
 work=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
