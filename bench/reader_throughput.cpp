@@ -11,6 +11,7 @@
 //        reader_throughput --write MEBIBYTES FILE    (writes such a file, for the help-load benchmark)
 //        reader_throughput --shown FILE OUT          (writes the text a text box shows for FILE, as
 //                                                     UTF-8 lines: the help-load baseline's text)
+#include "support/item_reference.h"
 #include "textfile/item_reader.h"
 
 #include <QString>
@@ -77,7 +78,7 @@ int main(int argc, char* argv[])
     if (argc == 4 && std::strcmp(argv[1], "--shown") == 0) {
         std::ifstream in(argv[2], std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string shown = textfile::itemsAsLines(textfile::readItems(textfile::decodeText(bytes)));
+        const std::string shown = reference::itemsAsLines(reference::readItems(reference::decodeText(bytes)));
         std::ofstream file(argv[3], std::ios::binary);
         file.write(shown.data(), static_cast<std::streamsize>(shown.size()));
         return in && file ? 0 : 1;
@@ -105,7 +106,7 @@ int main(int argc, char* argv[])
         onePass.push_back(seconds([&] { onePassUnits = textfile::writeItemLines(bytes, out.data()); }));
         itemByItem.push_back(seconds([&] {
             const QString lines
-                = QString::fromStdString(textfile::itemsAsLines(textfile::readItems(textfile::decodeText(bytes))));
+                = QString::fromStdString(reference::itemsAsLines(reference::readItems(reference::decodeText(bytes))));
             itemUnits = static_cast<std::size_t>(lines.size());
         }));
     }

@@ -1,4 +1,5 @@
 // The item reader's core: bytes of a file in, the items a text box shows out.
+#include "support/item_reference.h"
 #include "textfile/item_reader.h"
 #include "textfile/item_writer.h"
 #include "textfile/name_in_any_case.h"
@@ -6,10 +7,10 @@
 #include <QStringList>
 #include <QTest>
 
-using textfile::decodeText;
+using reference::decodeText;
+using reference::itemsAsLines;
+using reference::readItems;
 using textfile::Encoding;
-using textfile::itemsAsLines;
-using textfile::readItems;
 
 Q_DECLARE_METATYPE(textfile::Encoding)
 

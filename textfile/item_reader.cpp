@@ -5,77 +5,13 @@
 #include <cstring>
 #include <optional>
 
-#if defined(__SSE2__) && !defined(QUILLMOOR_PORTABLE_SCAN)
-#include <emmintrin.h>
-#endif
-
 namespace textfile {
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineEndChar(char c) { return c == '\r' || c == '\n'; }
 
 } // namespace
-
-void ItemReader::skipBlanks()
-{
-    while (pos_ < text_.size() && isBlank(text_[pos_]))
-        ++pos_;
-}
-
-void ItemReader::consumeSeparator()
-{
-    if (pos_ == text_.size())
-        return;
-    if (text_[pos_] == ',') {
-        ++pos_;
-        itemOwedAfterComma_ = pos_ == text_.size();
-        return;
-    }
-    // A line end: CR LF counts as one.
-    if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n')
-        ++pos_;
-    ++pos_;
-}
-
-std::string ItemReader::takeUnquoted()
-{
-    const std::size_t start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEndChar(text_[pos_]))
-        ++pos_;
-    return std::string(text_.substr(start, pos_ - start));
-}
-
-std::string ItemReader::next()
-{
-    itemOwedAfterComma_ = false;
-    skipBlanks();
-    std::string item;
-    if (pos_ < text_.size() && text_[pos_] == '"') {
-        const std::size_t open = pos_ + 1;
-        const std::size_t close = text_.find('"', open);
-        if (close == std::string_view::npos) {
-            item = std::string(text_.substr(open));
-            pos_ = text_.size();
-        } else {
-            item = std::string(text_.substr(open, close - open));
-            pos_ = close + 1;
-        }
-    }
-    item += takeUnquoted();
-    consumeSeparator();
-    return item;
-}
-
-std::vector<std::string> readItems(std::string_view text)
-{
-    std::vector<std::string> items;
-    ItemReader reader(text);
-    while (!reader.atEnd())
-        items.push_back(reader.next());
-    return items;
-}
 
 void appendUtf8(std::string& out, char32_t c)
 {
@@ -287,58 +223,6 @@ std::string_view scannedBytes(std::string_view bytes, std::string& store)
 
 } // namespace
 
-std::string decodeText(std::string_view file)
-{
-    std::string fromUtf16;
-    const std::string_view bytes = scannedBytes(file, fromUtf16);
-
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    if (isValidUtf8(bytes)) {
-        for (const char c : bytes) {
-            if (c == '\0')
-                out += kReplacement;
-            else
-                out += c;
-        }
-        return out;
-    }
-    for (const char c : bytes) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte == 0)
-            out += kReplacement;
-        else if (byte >= 0x80 && byte <= 0x9F && kCp1252High[byte - 0x80] == 0)
-            out += kReplacement;
-        else if (byte >= 0x80 && byte <= 0x9F)
-            appendUtf8(out, kCp1252High[byte - 0x80]);
-        else
-            appendUtf8(out, byte);
-    }
-    return out;
-}
-
-std::string itemsAsLines(const std::vector<std::string>& items)
-{
-    std::string out;
-    std::size_t total = 0;
-    for (const std::string& item : items)
-        total += item.size() + 1;
-    out.reserve(total);
-    for (const std::string& item : items) {
-        for (std::size_t i = 0; i < item.size(); ++i) {
-            if (item[i] == '\r') {
-                if (i + 1 < item.size() && item[i + 1] == '\n')
-                    ++i;
-                out += '\n';
-            } else {
-                out += item[i];
-            }
-        }
-        out += '\n';
-    }
-    return out;
-}
-
 namespace {
 
 enum class ScanAs { Utf8, Windows1252 };
@@ -347,29 +231,10 @@ enum class ScanAs { Utf8, Windows1252 };
 // outside quotes, the closing quote inside them), no CR to turn into a line break, no NUL to
 // replace, nothing to decode. plainBlock writes kBlock bytes at p to out as units, whatever they
 // are, and returns how many at the start are plain; the units past those are written over next.
-#if defined(__SSE2__) && !defined(QUILLMOOR_PORTABLE_SCAN)
-// 64 bytes: most items end inside one block, so the loop over blocks is seldom taken twice.
-constexpr std::size_t kBlock = 64;
-
-template <bool quoted> std::size_t plainBlock(const char* p, char16_t* out)
-{
-    const __m128i zero = _mm_setzero_si128();
-    std::uint64_t stops = 0;
-    for (int part = 0; part < 4; ++part) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-        // Compared as signed, the bytes below 14 are the control bytes up to CR and every byte of
-        // 0x80 or above: all stop the block. LF, NUL and tab are among them; a tab is then copied
-        // one byte at a time, which is rare enough not to matter.
-        const __m128i control = _mm_cmplt_epi8(bytes, _mm_set1_epi8('\r' + 1));
-        const __m128i stop = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(quoted ? '"' : ',')));
-        stops |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(stop))) << (16 * part);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * part), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * part + 8), _mm_unpackhi_epi8(bytes, zero));
-    }
-    return stops == 0 ? kBlock : static_cast<std::size_t>(__builtin_ctzll(stops));
-}
-#else
-// Eight bytes at a time, in plain C++, where there is no SSE2.
+// Eight bytes at a time, in plain C++. An SSE2 scan of 64 bytes at a time ran five times as fast
+// (2.9 GB/s against 0.57 GB/s on 10 MiB of short lines), but that is 15 ms of the 1.16 s a 10 MiB
+// help file takes to show, and nothing a user could see at a help file's usual size: not worth a
+// second way of scanning to keep and test.
 constexpr std::size_t kBlock = 8;
 
 template <bool quoted> std::size_t plainBlock(const char* p, char16_t* out)
@@ -387,12 +252,11 @@ template <bool quoted> std::size_t plainBlock(const char* p, char16_t* out)
     const bool stop = (word & highs) || has('\0') || has('\r') || (quoted ? has('"') : has(',') || has('\n'));
     return stop ? 0 : kBlock;
 }
-#endif
 
-// The item rules of ItemReader::next, applied to the file's bytes and written out as the lines
-// itemsAsLines makes. Every byte that shapes an item (blank, comma, quote, CR, LF) is ASCII, and
-// ASCII bytes never occur inside a UTF-8 sequence nor mean anything else in Windows-1252, so the
-// bytes can be split before they are decoded, and each item decoded as it is written.
+// The item rules of the header, applied to the file's bytes and written out as the box's lines.
+// Every byte that shapes an item (blank, comma, quote, CR, LF) is ASCII, and ASCII bytes never
+// occur inside a UTF-8 sequence nor mean anything else in Windows-1252, so the bytes can be split
+// before they are decoded, and each item decoded as it is written.
 template <ScanAs encoding> class OnePass {
 public:
     OnePass(std::string_view bytes, char16_t* out)

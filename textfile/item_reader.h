@@ -21,7 +21,15 @@
 //   very end gives a last empty item; blanks alone at the end of the file give an empty item.
 //   So every read finds an item, and nothing of the file silently vanishes.
 //
-// Encoding: see decodeText below.
+// Encoding: a leading UTF-8 byte-order mark is skipped. A UTF-16 byte-order mark, little- or
+// big-endian, means UTF-16 text; a surrogate without its pair, or an odd last byte, shows as
+// U+FFFD. Bytes that are not valid UTF-8 mean an older file: the whole file is then read as
+// Windows-1252, so its accented letters show; the five byte values that code page leaves undefined
+// show as U+FFFD. NUL characters show as U+FFFD in every case, since a text box would end its text
+// there.
+//
+// The tests, the fuzzer and the benchmarks hold writeItemLines to a plain reference reader that
+// applies these rules one step at a time (tests/support/item_reference.h).
 
 #include <cstddef>
 #include <optional>
@@ -30,33 +38,6 @@
 #include <vector>
 
 namespace textfile {
-
-// Reads items one at a time from UTF-8 text, in the shape of sequential input: test atEnd() before
-// each next().
-class ItemReader {
-public:
-    explicit ItemReader(std::string_view text)
-        : text_(text)
-    {
-    }
-
-    bool atEnd() const { return pos_ == text_.size() && !itemOwedAfterComma_; }
-    // The next item, without its quotes and without the comma or line end that ended it. Line ends
-    // inside a quoted item are kept as they stand in the file.
-    std::string next();
-
-private:
-    void skipBlanks();
-    void consumeSeparator();
-    std::string takeUnquoted();
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    bool itemOwedAfterComma_ = false;
-};
-
-// All items of a text, in order.
-std::vector<std::string> readItems(std::string_view text);
 
 // How a text file's characters are written, as its first bytes and its bytes as a whole tell.
 // Notepad's "Unicode" is UTF-16 little-endian with a byte-order mark, its "UTF-8 with BOM" UTF-8
@@ -75,21 +56,9 @@ void appendUtf8(std::string& out, char32_t c);
 // undefined.
 char16_t fromWindows1252(unsigned char byte);
 
-// The file's bytes as UTF-8 text. A leading UTF-8 byte-order mark is skipped. A UTF-16 byte-order
-// mark, little- or big-endian, means UTF-16 text; a surrogate without its pair, or an odd last
-// byte, shows as U+FFFD. Bytes that are not valid UTF-8 mean an older file: the whole file is then
-// read as Windows-1252, so its accented letters show; the five byte values that code page leaves
-// undefined show as U+FFFD. NUL characters show as U+FFFD in every case, since a text box would end
-// its text there.
-std::string decodeText(std::string_view bytes);
-
-// The text a text box shows for these items: every item followed by a line break, line breaks
-// inside an item included, all as '\n'.
-std::string itemsAsLines(const std::vector<std::string>& items);
-
-// The text a text box shows for a file's bytes, made in one scan: what
-// itemsAsLines(readItems(decodeText(bytes))) gives, but written straight into out as UTF-16, with
-// no copy of the decoded text and no string per item. out must have room for
+// The text a text box shows for a file's bytes, made in one scan: every item followed by a line
+// break, line breaks inside an item included, all as '\n'; written straight into out as UTF-16,
+// with no copy of the decoded text and no string per item. out must have room for
 // itemLinesCapacity(bytes) units; returns how many it wrote. A file that turns out not to be UTF-8
 // is scanned once more, as Windows-1252; a UTF-16 file is turned into UTF-8 first.
 std::size_t writeItemLines(std::string_view bytes, char16_t* out);

@@ -7,6 +7,7 @@
 //   blank, so nothing vanishes; no unquoted item holds a comma or a line end;
 // - the shown text has one line per item plus one per line break inside an item;
 // - the one-pass path from bytes to UTF-16 writes exactly that shown text, within its capacity.
+#include "support/item_reference.h"
 #include "textfile/item_reader.h"
 
 #include <cstdint>
@@ -129,14 +130,14 @@ std::size_t lineBreaksIn(std::string_view s)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string text = textfile::decodeText(bytes);
+    const std::string text = reference::decodeText(bytes);
     require(validUtf8(text), "decoded text is valid UTF-8");
     require(text.find('\0') == std::string::npos, "decoded text holds no NUL");
     if (validUtf8(bytes) && bytes.find('\0') == std::string_view::npos && bytes.substr(0, 3) != "\xEF\xBB\xBF")
         require(text == bytes, "valid UTF-8 is left as it is");
 
     std::vector<std::string> items;
-    textfile::ItemReader reader(text);
+    reference::ItemReader reader(text);
     while (!reader.atEnd()) {
         items.push_back(reader.next());
         require(items.size() <= text.size() + 1, "reading ends");
@@ -156,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(kept + dropped == text.size(), "every character is in an item or is a separator");
 
-    const std::string shown = textfile::itemsAsLines(items);
+    const std::string shown = reference::itemsAsLines(items);
     std::size_t lines = 0;
     for (const char c : shown)
         lines += c == '\n';
