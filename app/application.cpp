@@ -1,9 +1,8 @@
 #include "application.h"
 
 #include "forms/window_kinds.h"
-#include "windows/about/about.h"
-#include "windows/colour_helper/read_out.h"
 #include "windows/pictures.h"
+#include "windows/set_up.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,7 +15,6 @@ void setUpApplication()
         return;
     done = true;
     setUpWindowKinds();
-    ReadOut::setUpScreenReaders();
-    About::setUpTitleFont();
+    setUpWindows();
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(pictures::icon())));
 }

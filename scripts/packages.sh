@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034 # the lists are read by the scripts that source this one
 # The Debian packages each tier needs: the one list of them. scripts/test.sh installs every tier's,
 # the other scripts the tiers they take; debian/control's Build-Depends names the build tier's
 # but the compiler and make, which every Debian build has (tests/package/check_package.sh checks).

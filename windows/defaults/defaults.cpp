@@ -6,14 +6,13 @@
 #include "textfile/item_writer.h"
 #include "textfile/numbered_file.h"
 #include "textfile/system_file.h"
+#include "windows/defaults/default_values.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolTip>
-
-#include <algorithm>
 
 namespace {
 
@@ -26,33 +25,6 @@ QLabel* addOpaqueLabel(QWidget* container, const char* name, const char* caption
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAutoFillBackground(true);
     return label;
-}
-
-std::string trimmed(const std::string& s)
-{
-    const std::size_t first = s.find_first_not_of(" \t");
-    return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-bool isWholeNumberFromOne(const std::string& value)
-{
-    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })
-        && value.find_first_not_of('0') != std::string::npos;
-}
-
-// What the labels say the first two lines hold, the kinds of value the paint program's own file
-// has: a line width of 1 or more, and 0 or 1 for whether polygons are filled. Empty where both are
-// of their kind.
-std::string doubtsAbout(const std::vector<std::string>& lines)
-{
-    std::string doubts;
-    const auto value = [&](std::size_t i) { return i < lines.size() ? trimmed(lines[i]) : std::string(); };
-    const auto shown = [&](std::size_t i) { return i < lines.size() ? "\"" + lines[i] + "\"" : "missing"; };
-    if (!isWholeNumberFromOne(value(0)))
-        doubts += "Line 1, the line width, is " + shown(0) + ", not a whole number of 1 or more.\n";
-    if (value(1) != "0" && value(1) != "1")
-        doubts += "Line 2, whether polygons are filled, is " + shown(1) + ", neither 0 nor 1.\n";
-    return doubts;
 }
 
 const std::string kNothingSaved = "Nothing was saved; the text stays in the window.";
