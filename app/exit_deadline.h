@@ -13,7 +13,9 @@
 // it stops without giving its turn to read back, and the thread that reads frame callbacks then
 // waits for that turn forever, with the main thread waiting for it. Every window is gone by then
 // and the assistant keeps nothing to save, so ending at once loses nothing; left alone, the
-// process would stay behind with no window and never end.
+// process would stay behind with no window and never end. Seen with Qt 6.4.2 (Debian 12); to try
+// a newer Qt without it, run tst_wayland and tst_desktops_kwin, whose every run ends the assistant
+// on Wayland, a few dozen times.
 class ExitDeadline {
 public:
     ExitDeadline(int status, std::chrono::milliseconds limit);

@@ -38,8 +38,10 @@ std::optional<bool> compositorDrawsTitleBars();
 // program of the desktop: it cuts long titles short and offers a maximise box that the fixed
 // windows do not have. There, where an X server of the desktop (XWayland) is at hand, the windows
 // go to it, and the desktop frames them as its own. A user's own choice of platform always stands.
-// The same holds on Qt 6.8, whose own bar is drawn in GNOME's style, so that GNOME frames the
-// windows alike on Debian 12 and 13.
+// The same holds on Qt 6.8, whose own bar is drawn in GNOME's style, so that GNOME decorates the
+// windows alike on Debian 12 and 13. Seen with Qt 6.4.2 and 6.8.2: a newer Qt's own bar is judged
+// by tst_desktops' gnomeUsersChoiceOfWaylandStands screenshot, and the font engine under Wine by
+// tst_exe_under_wine's window sizes.
 std::vector<char*> applicationArguments(int argc, char* argv[]);
 
 // Why none of the chosen platforms can show a window, as one line that says what to set; nothing

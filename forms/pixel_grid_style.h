@@ -30,7 +30,9 @@ ThemeSpan themeSpan(int start, int length, qreal scale);
 // them in the screen's own pixels. Only where Qt's rounding of a text box for the theme and its
 // rounding of the box's clip disagree is the box handed over a fraction of a pixel moved, so that
 // no side falls outside; and a scroll bar's pixels that none of its parts covers get the window's
-// colour.
+// colour. Seen with Qt 6.4.2 and 6.8.2, in Fusion and Breeze and under Wine; with a newer
+// Qt, tst_outlines_* (and the Windows rows of tst_exe_under_wine) run on the unwrapped style tell
+// whether it is still needed.
 //
 // The style's lines are one device pixel wide at every scale. At 200 % the outline is drawn as wide
 // as one logical pixel, two device pixels, as everything else is: a compositor that shows a 200 %

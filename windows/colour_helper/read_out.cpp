@@ -51,8 +51,10 @@ std::pair<int, int> itemAround(const QString& text, int offset, QAccessible::Tex
 // through QAccessibleTextInterface::textAtOffset(), which walks a QTextBoundaryFinder forwards
 // until it meets the end of an item. Asked at the text's very end, the finder is already past its
 // last boundary: toNextBoundary() gives -1 for ever, the loop never ends and the whole assistant
-// hangs at 100 % CPU. Orca asks exactly that when the user moves by word in a read-out (Qt 6.4
-// and 6.8 alike). This interface finds the items itself, in a walk that always ends.
+// hangs at 100 % CPU. Orca asks exactly that when the user moves by word in a read-out (Qt 6.4.2
+// and 6.8.2 alike). This interface finds the items itself, in a walk that always ends. To try a
+// newer Qt without it, install no factory for read-outs and run tst_accessibility, whose
+// everyTextAnswersEveryQuestion asks that question at every read-out's end.
 class ReadOutAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ReadOutAccessible(ReadOut* readOut)
