@@ -176,9 +176,7 @@ void TestCaptions::captionsStayWhole()
     QApplication::setFont(font);
 
     AssistantFixture f;
-    f.write("helptext.txt", "help\r\n");
-    f.write("defaults.txt", "3\r\n1\r\n");
-    f.start();
+    f.startWithShortFiles();
     QWidget* windows[] = {f.app.mainmenu.window(), &f.app.colorchooser.Show(), &f.app.quillmoorhelp.Show(),
         &f.app.defaults.Show(), &f.app.about.Show()};
     for (QWidget* window : windows) {

@@ -86,9 +86,7 @@ private:
 void TestMainMenu::init()
 {
     f_ = std::make_unique<AssistantFixture>();
-    f_->write("helptext.txt", "help\r\n");
-    f_->write("defaults.txt", "3\r\n1\r\n");
-    f_->start();
+    f_->startWithShortFiles();
     menu_ = f_->app.mainmenu.window();
 }
 

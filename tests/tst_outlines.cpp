@@ -96,9 +96,7 @@ void TestOutlines::everySideHasItsLine()
     QApplication::setFont(font);
 
     AssistantFixture f;
-    f.write("helptext.txt", "help\r\n");
-    f.write("defaults.txt", "3\r\n1\r\n");
-    f.start();
+    f.startWithShortFiles();
     QWidget* windows[]
         = {&f.app.colorchooser.Show(), &f.app.quillmoorhelp.Show(), &f.app.defaults.Show(), &f.app.about.Show()};
     for (QWidget* window : windows) {

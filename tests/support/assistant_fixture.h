@@ -40,6 +40,14 @@ struct AssistantFixture {
         app.run([this] { app.mainmenu.Show(); });
     }
 
+    // Writes a short help file and the paint program's own defaults, then starts.
+    void startWithShortFiles()
+    {
+        write("helptext.txt", "help\r\n");
+        write("defaults.txt", "3\r\n1\r\n");
+        start();
+    }
+
     QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
     void write(const char* name, const QByteArray& bytes) const
     {
