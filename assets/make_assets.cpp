@@ -11,6 +11,10 @@
 //              read them)
 //   title.png  212 x 114, 24-bit: "QUILL" over "MOOR" in large blocky letters, each in a flat
 //              bright colour, on white
+//   setup-side.bmp
+//              328 x 628, 24-bit: the picture down the left side of Setup's first and last pages,
+//              the title picture and the brush on the handle's pale ochre, drawn at twice the
+//              164 x 314 of a page at 100 %, which Setup fits to the page at every scale
 //   pictures.cpp
 //              the window icon (icon.png's 32 x 32) and the title picture as the raw pixels the
 //              program draws them from (a 32-bit word a pixel, premultiplied ARGB for the icon,
@@ -184,6 +188,20 @@ bool savePictures(const QString& path, const QImage& icon, const QImage& title)
 
 } // namespace
 
+QImage drawSetupSide(const QImage& title)
+{
+    QImage image(328, 628, QImage::Format_RGB888);
+    image.fill(QColor(0xF6, 0xEB, 0xD2));
+    QPainter p(&image);
+    // Each title block three pixels across, as at one and a half times the title's size.
+    const QImage large = title.scaled(title.size() * 3 / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    p.drawImage((image.width() - large.width()) / 2, 72, large);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QPoint((image.width() - 256) / 2, 300), drawBrush(256));
+    p.end();
+    return image;
+}
+
 int main(int argc, char* argv[])
 {
     if (argc != 2) {
@@ -201,6 +219,7 @@ int main(int argc, char* argv[])
             {drawBrush(16), drawBrush(24), icon.convertToFormat(QImage::Format_ARGB32), drawBrush(48), drawBrush(64),
                 drawBrush(128), drawBrush(256)})
         || !title.save(folder + QStringLiteral("/title.png"), "PNG")
+        || !drawSetupSide(title).save(folder + QStringLiteral("/setup-side.bmp"), "BMP")
         || !savePictures(folder + QStringLiteral("/pictures.cpp"), icon, title)) {
         std::fprintf(stderr, "make_assets: cannot write into %s\n", argv[1]);
         return 1;

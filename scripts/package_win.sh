@@ -25,6 +25,8 @@ for candidate in "$(dirname "$exe")/build/assets/icon.ico" "$(dirname "$exe")/as
     [[ -z $icon && -f $candidate ]] && icon=$(realpath "$candidate")
 done
 [[ -n $icon ]] || { echo "package_win: no icon.ico from the Windows build beside $exe" >&2; exit 1; }
+side=$(dirname "$icon")/setup-side.bmp
+[[ -f $side ]] || { echo "package_win: no setup-side.bmp beside $icon" >&2; exit 1; }
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$project_root" log -1 --format=%ct 2>/dev/null || stat -c %Y "$project_root/CMakeLists.txt")}
 
 work=$(mktemp -d)
@@ -97,7 +99,7 @@ sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/$qt_version/g" "$project_root
 find "$work" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 setup=$out/quillmoor-assistant-$version-setup.exe
-makensis -V2 -WX -DVERSION="$version" -DEXE="$work/quillmoor-assistant.exe" -DICON="$icon" \
+makensis -V2 -WX -DVERSION="$version" -DEXE="$work/quillmoor-assistant.exe" -DICON="$icon" -DSIDE="$side" \
     -DLICENCES="$licences" -DOUTFILE="$setup" "$project_root/packaging/win/setup.nsi" >"$work/makensis.log" 2>&1 \
     || { cat "$work/makensis.log" >&2; exit 1; }
 sign "$setup"

@@ -3,7 +3,8 @@
 ; Start menu shortcut whose working folder is the paint program's, and registers in Apps and
 ; Features. It never writes, changes or removes the paint program, helptext.txt or defaults.txt.
 ; Made by scripts/release.sh:
-;   makensis -DVERSION=1.0.0 -DEXE=quillmoor-assistant.exe -DICON=icon.ico -DLICENCES=folder
+;   makensis -DVERSION=1.0.0 -DEXE=quillmoor-assistant.exe -DICON=icon.ico -DSIDE=setup-side.bmp
+;            -DLICENCES=folder
 ;            -DOUTFILE=setup.exe setup.nsi
 Unicode true
 ; One solid stream, and no file times in it: two builds of the same files give the same bytes.
@@ -16,10 +17,12 @@ ManifestDPIAware true
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include WordFunc.nsh
+!include Sections.nsh
 !include x64.nsh
 
-!ifndef VERSION | EXE | ICON | LICENCES | OUTFILE
-    !error "setup.nsi needs VERSION, EXE, ICON, LICENCES and OUTFILE"
+!ifndef VERSION | EXE | ICON | SIDE | LICENCES | OUTFILE
+    !error "setup.nsi needs VERSION, EXE, ICON, SIDE, LICENCES and OUTFILE"
 !endif
 
 !define PRODUCT "Quillmoor Assistant"
@@ -45,6 +48,9 @@ VIFileVersion "${VERSION}.0"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The picture down the first and last pages' left side, the project's own (assets/make_assets.cpp),
+; drawn at 200 % and fitted to the page at every scale.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDE}"
 !define MUI_ABORTWARNING
 
 !define MUI_WELCOMEPAGE_TITLE "Quillmoor Assistant ${VERSION}"
@@ -55,6 +61,7 @@ VIFileVersion "${VERSION}.0"
 !define MUI_PAGE_HEADER_SUBTEXT "Choose the folder that holds ${PAINT}."
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Choose the paint program's folder: the folder that holds ${PAINT}, helptext.txt and defaults.txt. The assistant goes beside them, and its licences and uninstaller into a subfolder, ${OWN}."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "The paint program's folder"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW DirectoryPageShown
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckChosenFolder
 !insertmacro MUI_PAGE_DIRECTORY
 
@@ -69,6 +76,11 @@ VIFileVersion "${VERSION}.0"
 ; Said again here where the folder holds no paint program, as the folder page warned.
 Var FinishText
 !define MUI_FINISHPAGE_TEXT "$FinishText"
+; Setup runs as administrator; the assistant is started by the desktop's own shell instead, as the
+; user who is logged on, so that its Save writes defaults.txt where the paint program reads it.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Start the Quillmoor Assistant"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartAsTheUser
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "The Quillmoor Assistant is removed from the paint program's folder below, with its subfolder ${OWN} and its shortcuts. The paint program, its help text and its defaults stay as they are."
@@ -208,11 +220,60 @@ Function FindPaintFolder
     ${EndIf}
 FunctionEnd
 
+; An install of a later version is replaced by this earlier one only when the user says so; a silent
+; Setup goes on, and says in its log what it does before it does it.
+Function AskBeforeAnEarlierVersion
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+    ${If} $0 == ""
+        Return
+    ${EndIf}
+    ${VersionCompare} "$0" "${VERSION}" $1
+    ${If} $1 != 1
+        Return
+    ${EndIf}
+    ${If} ${Silent}
+        FileOpen $1 "${SETUP_LOG}" a
+        FileSeek $1 0 END
+        FileWrite $1 "The Quillmoor Assistant $0 is installed in $INSTDIR: Setup puts the earlier ${VERSION} in its place.$\r$\n"
+        FileClose $1
+        Return
+    ${EndIf}
+    MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 "The Quillmoor Assistant $0 is installed, a later version than this Setup's ${VERSION}, in:$\r$\n$\r$\n$INSTDIR$\r$\n$\r$\nSetup would put the earlier version in its place. Do that?$\r$\n$\r$\nNo ends Setup with nothing changed." IDYES +3
+    SetErrorLevel 1223 ; ERROR_CANCELLED
+    Quit
+FunctionEnd
+
 Function .onInit
     !insertmacro ReadyToChange
     Call WaitWhileTheAssistantRuns
     ${If} $INSTDIR == ""
         Call FindPaintFolder
+    ${EndIf}
+    Call AskBeforeAnEarlierVersion
+    Call TickTheDesktopShortcutAsItIs
+FunctionEnd
+
+; While the directory page shows, its folder's frame says at once whether the folder holds the
+; paint program, as the user types or browses; the page's own dialog, or empty.
+Var DirectoryPage
+Function DirectoryPageShown
+    FindWindow $DirectoryPage "#32770" "" $HWNDPARENT
+    Call SayWhetherThePaintProgramIsThere
+FunctionEnd
+
+Function .onVerifyInstDir
+    Call SayWhetherThePaintProgramIsThere
+FunctionEnd
+
+Function SayWhetherThePaintProgramIsThere
+    ${If} $DirectoryPage == ""
+        Return
+    ${EndIf}
+    GetDlgItem $0 $DirectoryPage 1020 ; the frame round the folder's field, IDC_SELDIRTEXT
+    ${If} ${FileExists} "$INSTDIR\${PAINT}"
+        SendMessage $0 ${WM_SETTEXT} 0 "STR:The paint program's folder"
+    ${Else}
+        SendMessage $0 ${WM_SETTEXT} 0 "STR:This folder does not hold ${PAINT}"
     ${EndIf}
 FunctionEnd
 
@@ -222,6 +283,12 @@ Function CheckChosenFolder
         MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "$INSTDIR does not hold the paint program, ${PAINT}.$\r$\n$\r$\nThe assistant reads its help text and defaults from its own folder and starts the paint program from there, so it belongs in the paint program's folder.$\r$\n$\r$\nPut it in this folder all the same?" IDYES +2
         Abort
     ${EndIf}
+    StrCpy $DirectoryPage ""
+FunctionEnd
+
+; The desktop's own shell starts the assistant, as the user logged on to the desktop.
+Function StartAsTheUser
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\${ASSISTANT}"'
 FunctionEnd
 
 Section "-Quillmoor Assistant"
@@ -278,6 +345,38 @@ Section /o "Desktop shortcut" DesktopShortcut
         "" "Quillmoor's colour helper, help text and defaults"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "DesktopShortcut" 1
 SectionEnd
+
+; Unticked on a later run, the desktop shortcut an earlier run made goes.
+Section "-Desktop shortcut unticked"
+    ${IfNot} ${SectionIsSelected} ${DesktopShortcut}
+        ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "DesktopShortcut"
+        ${If} $0 == 1
+            Delete "$DESKTOP\${PRODUCT}.lnk"
+            DeleteRegValue HKLM "${UNINSTALL_KEY}" "DesktopShortcut"
+        ${EndIf}
+    ${EndIf}
+SectionEnd
+
+; On a later run the box is ticked where the desktop shortcut is there, so that Next (or a silent
+; Setup) keeps it. /DESKTOPSHORTCUT=yes or =no ticks or unticks it, for a silent Setup as for the
+; pages.
+Function TickTheDesktopShortcutAsItIs
+    ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "DesktopShortcut"
+    ${If} $0 == 1
+    ${AndIf} ${FileExists} "$DESKTOP\${PRODUCT}.lnk"
+        !insertmacro SelectSection ${DesktopShortcut}
+    ${EndIf}
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/DESKTOPSHORTCUT=" $1
+    ${IfNot} ${Errors}
+        ${If} $1 == "yes"
+            !insertmacro SelectSection ${DesktopShortcut}
+        ${ElseIf} $1 == "no"
+            !insertmacro UnselectSection ${DesktopShortcut}
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
 
 ; The uninstaller lies in the subfolder: the folder it names and works in is the paint program's.
 Function un.onInit

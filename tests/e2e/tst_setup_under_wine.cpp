@@ -31,6 +31,8 @@ const QString kAssistant = "quillmoor-assistant.exe";
 const QString kOwn = "Quillmoor Assistant"; // the assistant's subfolder of the paint program's folder
 const QString kUninstallKey = R"(Software\Microsoft\Windows\CurrentVersion\Uninstall\QuillmoorAssistant)";
 const QString kStartMenu = R"(C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quillmoor Assistant.lnk)";
+const QString kDesktop = R"(C:\users\Public\Desktop\Quillmoor Assistant.lnk)";
+const QString kSetupTitle = "Quillmoor Assistant Setup";
 const QByteArray kHelpText = "Welcome to Quillmoor\r\nBrushes, pens\r\n";
 const QString kHelpShown = "Welcome to Quillmoor\nBrushes\npens\n"; // an item a line
 
@@ -213,6 +215,20 @@ QString setupLine(const QString& setup, const QString& arguments)
     return '"' + wine::fromLinux(setup) + "\" /S" + (arguments.isEmpty() ? "" : ' ' + arguments);
 }
 
+// The version Apps and Features shows.
+QString installedVersion(const SetupCase& at)
+{
+    return registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>()).value("DisplayVersion");
+}
+
+// What Setup and the uninstaller said in their log in the temporary folder; empty where there is none.
+QString setupLog(const SetupCase& at)
+{
+    QDirIterator it(
+        at.prefix() + "/drive_c/users", {"Quillmoor Assistant Setup.log"}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? QString::fromLatin1(bytesOf(it.next())) : QString();
+}
+
 // Wine's menu entry for the Start menu shortcut, made by its menu builder.
 QString menuEntry(const SetupCase& at)
 {
@@ -232,7 +248,12 @@ private slots:
     void upgradeKeepsTheFolderItChose();
     void uninstallsAfterTheAssistantWasDeletedByHand();
     void changesNothingWhileTheAssistantRuns();
+    void pagesOnScreenByKeys_data();
     void pagesOnScreenByKeys();
+    void earlierSetupAsksBeforeReplacingALaterOne();
+    void desktopShortcutStaysAsTheUserHadIt_data();
+    void desktopShortcutStaysAsTheUserHadIt();
+    void finishPageStartsTheAssistant();
     void setupNamesItsVersionAndBearsTheIcon();
 
 private:
@@ -293,8 +314,7 @@ void TestSetupUnderWine::checkInstalled(
     QCOMPARE(shortcut->workingFolder, folder);
     QCOMPARE(shortcut->icon, folder + '\\' + kAssistant);
     QCOMPARE(shortcut->target, folder + '\\' + kAssistant);
-    QVERIFY2(!QFile::exists(at.onLinux(R"(C:\users\Public\Desktop\Quillmoor Assistant.lnk)")),
-        "a desktop shortcut, which is unticked");
+    QVERIFY2(!QFile::exists(at.onLinux(kDesktop)), "a desktop shortcut, which is unticked");
 
     const std::optional<QMap<QString, QString>> entry = registryKey(at.prefix(), kUninstallKey);
     QVERIFY2(entry, "no entry in Apps and Features");
@@ -574,11 +594,22 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
 // Setup's own pages on the screen, driven by keys as a user would: the welcome page, the directory
 // page offering Program Files\Quillmoor where no paint program was found, and the warning for a
 // folder without the paint program, whose default answer, No, keeps the page; then Escape and
-// Setup's question whether to quit, whose default answer ends it with nothing changed. The
-// screenshots are kept for a person to look at.
+// Setup's question whether to quit, whose default answer ends it with nothing changed. At 100, 125
+// and 150 % (the display's dots per inch, as Windows scales it); the screenshots are kept for a
+// person to look at.
+void TestSetupUnderWine::pagesOnScreenByKeys_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("100 %") << 96;
+    QTest::newRow("125 %") << 120;
+    QTest::newRow("150 %") << 144;
+}
+
 void TestSetupUnderWine::pagesOnScreenByKeys()
 {
+    QFETCH(int, dpi);
     SetupCase at(booted());
+    at.regAdd({R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/t", "REG_DWORD", "/d", QString::number(dpi)});
     QProcess setup;
     setup.setProcessEnvironment(at.environment());
     setup.setStandardOutputFile(QProcess::nullDevice());
@@ -598,7 +629,9 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
         return found;
     };
     const auto shot = [&] { return x11::screenshot().copy(x11::clientGeometry(windows().constLast())); };
-    const auto keep = [&](const char* page) { shot().save(QStringLiteral(E2E_ARTIFACTS "/setup-%1.png").arg(page)); };
+    const auto keep = [&](const char* page) {
+        shot().save(QStringLiteral(E2E_ARTIFACTS "/setup-%1-%2.png").arg(page).arg(dpi * 100 / 96));
+    };
     const auto boxes = [&] { return windows().size() - 1; };
     // Wine's own message boxes give their text to no clipboard: a box is known by when it comes,
     // and its picture is kept.
@@ -683,6 +716,151 @@ void TestSetupUnderWine::setupNamesItsVersionAndBearsTheIcon()
             = icon.mid(qFromLittleEndian<quint32>(entry + 12), qFromLittleEndian<quint32>(entry + 8));
         QVERIFY2(!picture.isEmpty() && setup.contains(picture), qPrintable(QString("picture %1 of the icon").arg(i)));
     }
+}
+
+// An earlier version's Setup over a later install says so before it changes anything: interactive,
+// a question before any page, whose default answer, No, ends Setup with status 1223 and nothing
+// changed; silent, it goes on, and its log says first what it does.
+void TestSetupUnderWine::earlierSetupAsksBeforeReplacingALaterOne()
+{
+    SetupCase at(booted());
+    const QString folder = R"(C:\Program Files\Quillmoor)";
+    at.makePaintFolder(folder + '\\' + kPaint);
+    const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {})), 0);
+    const QMap<QString, QByteArray> installed = filesUnder(at.onLinux(folder));
+
+    QProcess asking;
+    asking.setProcessEnvironment(at.environment());
+    asking.setStandardOutputFile(QProcess::nullDevice());
+    asking.setStandardErrorFile(QProcess::nullDevice());
+    asking.start("wine", {QStringLiteral(WIN_SETUP_EARLIER)});
+    const quint64 box = x11::waitForWindow(kSetupTitle, 120000);
+    QVERIFY2(box, "no question before an earlier version");
+    x11::activate(box);
+    QVERIFY(x11::screenshot().copy(x11::clientGeometry(box)).save(E2E_ARTIFACTS "/setup-earlier-version.png"));
+    x11::key({"Return"}); // No, the default
+    QVERIFY2(asking.state() == QProcess::NotRunning || asking.waitForFinished(60000), "Setup did not end after No");
+    QCOMPARE(asking.exitCode(), 1223 & 0xFF);
+    wine::waitForIdle(at.prefix());
+    QCOMPARE(installedVersion(at), QString(QUILLMOOR_VERSION));
+    QCOMPARE(filesUnder(at.onLinux(folder)), installed);
+    QVERIFY(setupLog(at).isEmpty());
+
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP_EARLIER), {})), 0);
+    QCOMPARE(installedVersion(at), QString(WIN_SETUP_EARLIER_VERSION));
+    const QString said = "The Quillmoor Assistant " QUILLMOOR_VERSION " is installed in " + folder
+        + ": Setup puts the earlier " WIN_SETUP_EARLIER_VERSION " in its place.";
+    QVERIFY2(setupLog(at).contains(said), qPrintable("the log says: " + setupLog(at)));
+    // The log stays in the temporary folder, as Setup's logs do; the uninstaller leaves the rest
+    // as it was.
+    QDirIterator log(
+        at.prefix() + "/drive_c/users", {"Quillmoor Assistant Setup.log"}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(log.hasNext() && QFile::remove(log.next()));
+    checkUninstalls(at, folder, before, false);
+}
+
+// The desktop shortcut stays as the user had it: an upgrade keeps one the user ticked and makes
+// none where the box was left unticked; unticked on a later run (/DESKTOPSHORTCUT=no, as the box
+// on the page), it goes, and the uninstaller has nothing of it left to take away.
+void TestSetupUnderWine::desktopShortcutStaysAsTheUserHadIt_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("ticked") << true;
+    QTest::newRow("unticked") << false;
+}
+
+void TestSetupUnderWine::desktopShortcutStaysAsTheUserHadIt()
+{
+    QFETCH(bool, ticked);
+    SetupCase at(booted());
+    const QString folder = R"(C:\Program Files\Quillmoor)";
+    at.makePaintFolder(folder + '\\' + kPaint);
+    const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP_EARLIER), ticked ? "/DESKTOPSHORTCUT=yes" : "")), 0);
+    QCOMPARE(QFile::exists(at.onLinux(kDesktop)), ticked);
+
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {})), 0);
+    QCOMPARE(installedVersion(at), QString(QUILLMOOR_VERSION));
+    QCOMPARE(QFile::exists(at.onLinux(kDesktop)), ticked);
+    if (ticked) {
+        const std::optional<Shortcut> shortcut = readShortcut(at.onLinux(kDesktop));
+        QVERIFY2(shortcut, "the desktop shortcut is no shortcut");
+        QCOMPARE(shortcut->target, folder + '\\' + kAssistant);
+        QCOMPARE(shortcut->workingFolder, folder);
+    }
+
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), "/DESKTOPSHORTCUT=no")), 0);
+    QVERIFY(!QFile::exists(at.onLinux(kDesktop)));
+    QVERIFY(!registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>()).contains("DesktopShortcut"));
+    checkInstalled(at, folder, before, true);
+    if (QTest::currentTestFailed())
+        return;
+    checkUninstalls(at, folder, before, false);
+}
+
+// Through the pages by keys, with the paint program found: Next, Next, Install, then Finish with
+// its box "Start the Quillmoor Assistant" ticked, as it comes: the assistant starts, through the
+// desktop's own shell, and Setup has ended.
+void TestSetupUnderWine::finishPageStartsTheAssistant()
+{
+    SetupCase at(booted());
+    const QString folder = R"(C:\Program Files\Quillmoor)";
+    at.makePaintFolder(folder + '\\' + kPaint);
+    QProcess setup;
+    setup.setProcessEnvironment(at.environment());
+    setup.setStandardOutputFile(QProcess::nullDevice());
+    setup.setStandardErrorFile(QProcess::nullDevice());
+    setup.start("wine", {QStringLiteral(WIN_SETUP)});
+    const quint64 wizard = x11::waitForWindow(kSetupTitle, 120000);
+    QVERIFY2(wizard, "Setup's window did not come");
+    const auto shot = [&] { return x11::screenshot().copy(x11::clientGeometry(wizard)); };
+    // The next page, once drawn: two pictures of it in a row are the same, and unlike the last.
+    const auto nextPage = [&](const QImage& before) {
+        QImage last;
+        waitUntil(
+            [&] {
+                const QImage now = shot();
+                const bool still = !now.isNull() && now != before && now == last;
+                last = now;
+                return still;
+            },
+            30000);
+        return last;
+    };
+    const QImage welcome = nextPage({});
+    QImage page = welcome;
+    for (const char* name : {"directory", "components"}) {
+        x11::activate(wizard);
+        x11::key({"Return"});
+        const QImage next = nextPage(page);
+        QVERIFY2(next != page, qPrintable(QString("no %1 page").arg(name)));
+        page = next;
+    }
+    page.save(E2E_ARTIFACTS "/setup-components.png");
+    x11::activate(wizard);
+    x11::key({"Return"}); // Install
+    // The finish page shows the welcome page's picture down its left side, where the pages between
+    // show none.
+    const auto side = [](const QImage& picture) {
+        return picture.copy(0, picture.height() / 10, picture.width() / 4, picture.height() / 2);
+    };
+    QVERIFY2(waitUntil(
+                 [&] {
+                     const QImage now = shot();
+                     return now != page && side(now) == side(welcome);
+                 },
+                 120000),
+        "no finish page");
+    const QImage finish = nextPage(welcome);
+    finish.save(E2E_ARTIFACTS "/setup-finish.png");
+    x11::activate(wizard);
+    x11::key({"Return"}); // Finish, the assistant's box ticked
+    QVERIFY2(x11::waitForWindow(kMain, 120000), qPrintable("the assistant did not start; Wine said: " + at.wineSaid()));
+    QVERIFY2(setup.state() == QProcess::NotRunning || setup.waitForFinished(60000), "Setup did not end");
+    QCOMPARE(setup.exitCode(), 0);
+    x11::closeFromTitleBar(x11::waitForWindow(kMain));
+    QVERIFY(x11::waitForNoWindow(kMain, 60000));
 }
 
 QTEST_MAIN(TestSetupUnderWine)
