@@ -171,9 +171,7 @@ void TestCaptions::captionsStayWhole()
 {
     QFETCH(QString, family);
     QFETCH(int, points);
-    const QFont font(family, points);
-    QVERIFY2(QFontInfo(font).family() == family, qPrintable(family + " is not installed"));
-    QApplication::setFont(font);
+    QVERIFY2(useFont(family, points), qPrintable(family + " is not installed"));
 
     AssistantFixture f;
     f.startWithShortFiles();

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <functional>
 #include <optional>
 
 using namespace titles;
@@ -31,6 +32,7 @@ const QString kAssistant = "quillmoor-assistant.exe";
 const QString kOwn = "Quillmoor Assistant"; // the assistant's subfolder of the paint program's folder
 const QString kUninstallKey = R"(Software\Microsoft\Windows\CurrentVersion\Uninstall\QuillmoorAssistant)";
 const QString kStartMenu = R"(C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quillmoor Assistant.lnk)";
+const QString kProgramFiles = R"(C:\Program Files\Quillmoor)";
 const QString kDesktop = R"(C:\users\Public\Desktop\Quillmoor Assistant.lnk)";
 const QString kSetupTitle = "Quillmoor Assistant Setup";
 const QByteArray kHelpText = "Welcome to Quillmoor\r\nBrushes, pens\r\n";
@@ -158,6 +160,15 @@ public:
     // A path of drive C: in Linux's form.
     QString onLinux(const QString& winPath) const { return prefix() + "/drive_c/" + winPath.mid(3).replace('\\', '/'); }
     QProcessEnvironment environment() const { return wine::environment(prefix(), home()); }
+    // Starts wine with these arguments in the case's prefix, not waiting for it: a program on the
+    // screen, as a user starts it.
+    void startWine(QProcess& process, const QStringList& arguments) const
+    {
+        process.setProcessEnvironment(environment());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start("wine", arguments);
+    }
 
     // Runs a raw command line (Windows' CreateProcess takes it as it stands) and waits until every
     // program of the prefix has ended, for Setup's uninstaller starts a copy of itself and ends at
@@ -193,6 +204,12 @@ public:
         wine::waitForIdle(prefix());
     }
 
+    // The paint program's folder, made here with the paint program in it; its path.
+    QString makePaintFolderIn(const QString& folder)
+    {
+        makePaintFolder(folder + '\\' + kPaint);
+        return folder;
+    }
     // The paint program's folder: a stand-in for the paint program, its help text and defaults.
     void makePaintFolder(const QString& paintProgram)
     {
@@ -213,6 +230,22 @@ private:
 QString setupLine(const QString& setup, const QString& arguments)
 {
     return '"' + wine::fromLinux(setup) + "\" /S" + (arguments.isEmpty() ? "" : ' ' + arguments);
+}
+
+// The next page of Setup, once drawn: two pictures of it in a row are the same, and unlike the one
+// before; the last picture taken, if the time ran out first.
+QImage nextPicture(const std::function<QImage()>& shoot, const QImage& before)
+{
+    QImage last;
+    waitUntil(
+        [&] {
+            const QImage now = shoot();
+            const bool still = !now.isNull() && now != before && now == last;
+            last = now;
+            return still;
+        },
+        30000);
+    return last;
 }
 
 // The version Apps and Features shows.
@@ -354,10 +387,7 @@ void TestSetupUnderWine::checkInstalled(
 void TestSetupUnderWine::checkStartsFromTheShortcut(SetupCase& at, const QString& folder)
 {
     QProcess start;
-    start.setProcessEnvironment(at.environment());
-    start.setStandardOutputFile(QProcess::nullDevice());
-    start.setStandardErrorFile(QProcess::nullDevice());
-    start.start("wine", {"start", kStartMenu});
+    at.startWine(start, {"start", kStartMenu});
     const quint64 menu = x11::waitForWindow(kMain, 120000);
     QVERIFY2(menu, qPrintable("the assistant did not start from its shortcut; Wine said: " + at.wineSaid()));
     quint64 help = 0;
@@ -487,8 +517,7 @@ void TestSetupUnderWine::upgradeKeepsTheFolderItChose()
 void TestSetupUnderWine::uninstallsAfterTheAssistantWasDeletedByHand()
 {
     SetupCase at(booted());
-    const QString folder = R"(C:\Program Files\Quillmoor)";
-    at.makePaintFolder(folder + '\\' + kPaint);
+    const QString folder = at.makePaintFolderIn(kProgramFiles);
     const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {})), 0);
     QVERIFY(QFile::remove(at.onLinux(folder) + '/' + kAssistant));
@@ -502,8 +531,7 @@ void TestSetupUnderWine::uninstallsAfterTheAssistantWasDeletedByHand()
 void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
 {
     SetupCase at(booted());
-    const QString folder = R"(C:\Program Files\Quillmoor)";
-    at.makePaintFolder(folder + '\\' + kPaint);
+    const QString folder = at.makePaintFolderIn(kProgramFiles);
     const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP_EARLIER), {})), 0);
     const QMap<QString, QByteArray> installed = filesUnder(at.onLinux(folder));
@@ -517,10 +545,7 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     };
 
     QProcess start;
-    start.setProcessEnvironment(at.environment());
-    start.setStandardOutputFile(QProcess::nullDevice());
-    start.setStandardErrorFile(QProcess::nullDevice());
-    start.start("wine", {"start", kStartMenu});
+    at.startWine(start, {"start", kStartMenu});
     const quint64 menu = x11::waitForWindow(kMain, 120000);
     QVERIFY2(menu, qPrintable("the assistant did not start; Wine said: " + at.wineSaid()));
 
@@ -547,10 +572,7 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     // changed; Retry, once the assistant has ended, goes on to the welcome page.
     const QString title = "Quillmoor Assistant Setup";
     QProcess asking;
-    asking.setProcessEnvironment(at.environment());
-    asking.setStandardOutputFile(QProcess::nullDevice());
-    asking.setStandardErrorFile(QProcess::nullDevice());
-    asking.start("wine", {QStringLiteral(WIN_SETUP)});
+    at.startWine(asking, {QStringLiteral(WIN_SETUP)});
     quint64 box = x11::waitForWindow(title, 120000);
     QVERIFY2(box, "no box while the assistant runs");
     x11::activate(box);
@@ -611,10 +633,7 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
     SetupCase at(booted());
     at.regAdd({R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/t", "REG_DWORD", "/d", QString::number(dpi)});
     QProcess setup;
-    setup.setProcessEnvironment(at.environment());
-    setup.setStandardOutputFile(QProcess::nullDevice());
-    setup.setStandardErrorFile(QProcess::nullDevice());
-    setup.start("wine", {QStringLiteral(WIN_SETUP)});
+    at.startWine(setup, {QStringLiteral(WIN_SETUP)});
     const QString title = "Quillmoor Assistant Setup";
     const quint64 wizard = x11::waitForWindow(title, 120000);
     QVERIFY2(wizard, "Setup's window did not come");
@@ -641,19 +660,7 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
         x11::activate(windows().constLast());
         return true;
     };
-    // A page, once drawn: two pictures of it in a row are the same.
-    const auto settled = [&](const QImage& before) {
-        QImage last;
-        waitUntil(
-            [&] {
-                const QImage now = shot();
-                const bool still = !now.isNull() && now != before && now == last;
-                last = now;
-                return still;
-            },
-            30000);
-        return last;
-    };
+    const auto settled = [&](const QImage& before) { return nextPicture(shot, before); };
     const QImage welcome = settled({});
     keep("welcome");
     x11::activate(wizard);
@@ -724,17 +731,13 @@ void TestSetupUnderWine::setupNamesItsVersionAndBearsTheIcon()
 void TestSetupUnderWine::earlierSetupAsksBeforeReplacingALaterOne()
 {
     SetupCase at(booted());
-    const QString folder = R"(C:\Program Files\Quillmoor)";
-    at.makePaintFolder(folder + '\\' + kPaint);
+    const QString folder = at.makePaintFolderIn(kProgramFiles);
     const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {})), 0);
     const QMap<QString, QByteArray> installed = filesUnder(at.onLinux(folder));
 
     QProcess asking;
-    asking.setProcessEnvironment(at.environment());
-    asking.setStandardOutputFile(QProcess::nullDevice());
-    asking.setStandardErrorFile(QProcess::nullDevice());
-    asking.start("wine", {QStringLiteral(WIN_SETUP_EARLIER)});
+    at.startWine(asking, {QStringLiteral(WIN_SETUP_EARLIER)});
     const quint64 box = x11::waitForWindow(kSetupTitle, 120000);
     QVERIFY2(box, "no question before an earlier version");
     x11::activate(box);
@@ -774,8 +777,7 @@ void TestSetupUnderWine::desktopShortcutStaysAsTheUserHadIt()
 {
     QFETCH(bool, ticked);
     SetupCase at(booted());
-    const QString folder = R"(C:\Program Files\Quillmoor)";
-    at.makePaintFolder(folder + '\\' + kPaint);
+    const QString folder = at.makePaintFolderIn(kProgramFiles);
     const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP_EARLIER), ticked ? "/DESKTOPSHORTCUT=yes" : "")), 0);
     QCOMPARE(QFile::exists(at.onLinux(kDesktop)), ticked);
@@ -805,29 +807,13 @@ void TestSetupUnderWine::desktopShortcutStaysAsTheUserHadIt()
 void TestSetupUnderWine::finishPageStartsTheAssistant()
 {
     SetupCase at(booted());
-    const QString folder = R"(C:\Program Files\Quillmoor)";
-    at.makePaintFolder(folder + '\\' + kPaint);
+    const QString folder = at.makePaintFolderIn(kProgramFiles);
     QProcess setup;
-    setup.setProcessEnvironment(at.environment());
-    setup.setStandardOutputFile(QProcess::nullDevice());
-    setup.setStandardErrorFile(QProcess::nullDevice());
-    setup.start("wine", {QStringLiteral(WIN_SETUP)});
+    at.startWine(setup, {QStringLiteral(WIN_SETUP)});
     const quint64 wizard = x11::waitForWindow(kSetupTitle, 120000);
     QVERIFY2(wizard, "Setup's window did not come");
     const auto shot = [&] { return x11::screenshot().copy(x11::clientGeometry(wizard)); };
-    // The next page, once drawn: two pictures of it in a row are the same, and unlike the last.
-    const auto nextPage = [&](const QImage& before) {
-        QImage last;
-        waitUntil(
-            [&] {
-                const QImage now = shot();
-                const bool still = !now.isNull() && now != before && now == last;
-                last = now;
-                return still;
-            },
-            30000);
-        return last;
-    };
+    const auto nextPage = [&](const QImage& before) { return nextPicture(shot, before); };
     const QImage welcome = nextPage({});
     QImage page = welcome;
     for (const char* name : {"directory", "components"}) {

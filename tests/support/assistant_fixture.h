@@ -7,9 +7,9 @@
 #include "windows/main_menu/main_menu.h"
 
 #include <QApplication>
-#include <QFont>
-
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +27,16 @@ inline void useTheTablesOwnScale()
 
 // A fresh assistant with fake outside services, whose folder is a temporary one of its own, in an
 // application set up as the program's is.
+// Makes this face, at this size, the application's font; false where the face is not installed.
+inline bool useFont(const QString& family, int points)
+{
+    const QFont font(family, points);
+    if (QFontInfo(font).family() != family)
+        return false;
+    QApplication::setFont(font);
+    return true;
+}
+
 struct AssistantFixture {
     AssistantFixture()
     {
