@@ -34,7 +34,7 @@ esac
 mirror=$(mirror_of_this_machine "$this" | head -n 1)
 [[ -n $mirror ]] || { echo "other_debian: no mirror for $this in apt's sources" >&2; exit 1; }
 
-install_packages debootstrap util-linux iproute2 debian-archive-keyring
+install_packages "${tier_other_debian[@]}" util-linux
 roots=${QUILLMOOR_ROOTS:-/var/cache/quillmoor-assistant/roots}
 root=$roots/$other
 mkdir -p "$roots"
@@ -86,9 +86,25 @@ if [[ $other == trixie ]]; then
 fi
 bind "$project_root" "$root$project_root"
 
-# First with the network, for the packages; then the command itself without it.
+# A signing certificate and its password reach the root as files of root's alone inside the
+# project's build folder, never on a command line, and go when the command ends.
+signing=()
+if [[ -n ${QUILLMOOR_SIGN_CERT:-} ]]; then
+    mkdir -p "$build_root"
+    secrets=$(mktemp -d "$build_root/.signing-XXXXXX")
+    cleanup_secrets() { rm -rf "$secrets"; unmount_all; }
+    trap cleanup_secrets EXIT
+    cp "$QUILLMOOR_SIGN_CERT" "$secrets/certificate.p12"
+    (umask 077 && printf '%s' "${QUILLMOOR_SIGN_PASSWORD:-}" >"$secrets/password")
+    signing=(QUILLMOOR_SIGN_CERT="$secrets/certificate.p12" QUILLMOOR_SIGN_PASSWORD_FILE="$secrets/password")
+fi
+
+# First with the network, for the packages; then the command itself without it. The time builds
+# stamp is this checkout's, whether or not the root has git.
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$project_root" log -1 --format=%ct 2>/dev/null || true)}
 in_root=(env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb LANG=C.UTF-8 CI="${CI:-}"
-    QUILLMOOR_BUILD_SUFFIX="$other" QUILLMOOR_WIN_SETUPS="${QUILLMOOR_WIN_SETUPS:-}")
+    QUILLMOOR_BUILD_SUFFIX="$other" QUILLMOOR_WIN_SETUPS="${QUILLMOOR_WIN_SETUPS:-}"
+    SOURCE_DATE_EPOCH="$epoch" "${signing[@]}")
 chroot "$root" "${in_root[@]}" QUILLMOOR_ONLY_INSTALL=1 bash -c 'cd "$0" && exec "$@"' "$project_root" "$@"
 [[ -n $only_install ]] && exit 0
 status=0

@@ -35,8 +35,13 @@ trap 'rm -rf "$work"' EXIT
 sign() { # FILE: signed in place, when a certificate is given
     [[ -n ${QUILLMOOR_SIGN_CERT:-} ]] || return 0
     local password=$work/password
-    # The password goes to osslsigncode in a file of the caller's alone, never on a command line.
-    (umask 077 && printf '%s' "${QUILLMOOR_SIGN_PASSWORD:-}" >"$password")
+    # The password goes to osslsigncode in a file of the caller's alone, never on a command line;
+    # QUILLMOOR_SIGN_PASSWORD_FILE names such a file (scripts/other_debian.sh makes one).
+    if [[ -n ${QUILLMOOR_SIGN_PASSWORD_FILE:-} ]]; then
+        (umask 077 && cp "$QUILLMOOR_SIGN_PASSWORD_FILE" "$password")
+    else
+        (umask 077 && printf '%s' "${QUILLMOOR_SIGN_PASSWORD:-}" >"$password")
+    fi
     osslsigncode sign -pkcs12 "$QUILLMOOR_SIGN_CERT" -readpass "$password" -h sha256 \
         -n "Quillmoor Assistant" -time "$SOURCE_DATE_EPOCH" -in "$1" -out "$1.signed" >/dev/null
     rm -f "$password"

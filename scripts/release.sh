@@ -4,8 +4,9 @@
 # are made once and kept, as for the test command):
 #   quillmoor-assistant_<version>_debian12_amd64.deb    the Debian package, built on Debian 12
 #   quillmoor-assistant_<version>_debian13_amd64.deb    and on Debian 13 (in the other's root)
-#   quillmoor-assistant-<version>-setup.exe             Setup for Windows
-#   quillmoor-assistant-<version>-windows-x64.zip       the .exe, README.txt and the licences
+#   quillmoor-assistant-<version>-setup.exe             Setup for Windows  } made on Debian 13,
+#   quillmoor-assistant-<version>-windows-x64.zip       the .exe, README.txt } in its root on a
+#                                                       and the licences     } Debian 12 machine
 #   quillmoor-assistant-<version>.tar.gz                the source (git archive)
 #   SHA256SUMS
 # Run again on the same commit, it makes the same bytes. QUILLMOOR_SIGN_CERT and
@@ -56,10 +57,14 @@ rm -rf "$other_deb"
 bash "$project_root/scripts/other_debian.sh" bash scripts/build_deb.sh "$other_deb" >/dev/null
 take_deb "$other_deb" "$other_number"
 
-echo "=== the Windows downloads" >&2
-exe_folder=$build_root/win/again
-bash "$project_root/scripts/build_win.sh" "$exe_folder" "$exe_folder/quillmoor-assistant.exe" >/dev/null
-bash "$project_root/scripts/package_win.sh" "$exe_folder/quillmoor-assistant.exe" "$out" >/dev/null
+# Made on Debian 13 whatever Debian this is (in its root on Debian 12), inside the project's folder,
+# which the root shares: the same Windows files from either.
+echo "=== the Windows downloads, on Debian 13" >&2
+win=$build_root/win/release
+rm -rf "$win/out"
+on_debian_13 bash scripts/build_win.sh "$win/build" "$win/quillmoor-assistant.exe" >/dev/null
+on_debian_13 bash scripts/package_win.sh "$win/quillmoor-assistant.exe" "$win/out" >/dev/null
+cp "$win/out/quillmoor-assistant-$version-setup.exe" "$win/out/quillmoor-assistant-$version-windows-x64.zip" "$out/"
 
 echo "=== the source" >&2
 git -C "$project_root" archive --format=tar --prefix="quillmoor-assistant-$version/" HEAD \

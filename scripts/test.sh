@@ -120,40 +120,8 @@ run_suite() { # NAME BUILD_DIR CMAKE_OPTIONS...
     run_ctest "$name" --test-dir "$build" --output-on-failure -j "$((2 * jobs))"
 }
 
-# The Windows executable, built twice in two folders (the first time with the widget suites built
-# as Windows programs), is tested under this machine's Wine, on this machine's Debian only: its Qt
-# is made from this release's own source.
-win_options=()
-earlier_version=0.0.1 # Setup's upgrade is tested from this version
-if [[ $where != --part ]]; then
-    echo "=== the Windows executable"
-    if step "the Windows executable" env QUILLMOOR_WIN_TESTS=1 bash "$project_root/scripts/build_win.sh" \
-        "$build_root/win/build" "$build_root/win/quillmoor-assistant.exe"; then
-        win_options=(-DQUILLMOOR_WIN_EXE="$build_root/win/quillmoor-assistant.exe"
-            -DQUILLMOOR_WIN_TESTS="$build_root/win/build/tests")
-        step "the Windows executable, again" bash "$project_root/scripts/build_win.sh" "$build_root/win/again" \
-            "$build_root/win/again/quillmoor-assistant.exe" \
-            && win_options+=(-DQUILLMOOR_WIN_EXE_AGAIN="$build_root/win/again/quillmoor-assistant.exe")
-        # Setup, and an earlier version's to upgrade from, made of that .exe; their suite runs here
-        # and in the other Debian's root, under its Wine.
-        echo "=== Setup for Windows"
-        export QUILLMOOR_WIN_SETUPS=$build_root/win/setups
-        rm -f "$QUILLMOOR_WIN_SETUPS/quillmoor-assistant.exe"
-        step "Setup for Windows" bash "$project_root/scripts/package_win.sh" \
-            "$build_root/win/quillmoor-assistant.exe" "$QUILLMOOR_WIN_SETUPS" \
-            && step "Setup for Windows, an earlier version" bash "$project_root/scripts/package_win.sh" \
-                "$build_root/win/quillmoor-assistant.exe" "$QUILLMOOR_WIN_SETUPS/earlier" "$earlier_version" \
-            && cp "$build_root/win/quillmoor-assistant.exe" "$QUILLMOOR_WIN_SETUPS/"
-    fi
-fi
-if [[ -n ${QUILLMOOR_WIN_SETUPS:-} && -f $QUILLMOOR_WIN_SETUPS/quillmoor-assistant.exe ]]; then
-    win_options+=(-DQUILLMOOR_WIN_SETUP="$QUILLMOOR_WIN_SETUPS/quillmoor-assistant-$(project_version)-setup.exe"
-        -DQUILLMOOR_WIN_SETUP_EARLIER="$QUILLMOOR_WIN_SETUPS/earlier/quillmoor-assistant-$earlier_version-setup.exe"
-        -DQUILLMOOR_WIN_SETUP_EXE="$QUILLMOOR_WIN_SETUPS/quillmoor-assistant.exe")
-fi
-
-run_suite "tests" "$build_root/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${win_options[@]}"
-
+# The sanitizer and fuzz runs need no Windows files: they come first, while the other Debian's
+# root, in which the Windows files are made on a Debian 12 machine, is made ready.
 # Sanitizer reports end the process with an error; leaks inside system libraries are listed in
 # the suppressions file.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
@@ -167,6 +135,41 @@ fuzz="$build_root/fuzz"
 CXX=clang++ step "fuzzing: configuring" configure "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOOR_FUZZ=ON \
     && step "fuzzing: building" cmake --build "$fuzz" --target fuzz_item_reader -j "$jobs" \
     && run_ctest "fuzzing" --test-dir "$fuzz" -R '^fuzz_item_reader$' --output-on-failure -V
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+
+# The Windows executable, built twice in two folders (the first time with the widget suites built
+# as Windows programs) on Debian 13 whatever this machine runs (in the Debian 13 root on Debian
+# 12), as the release makes it, is tested under this machine's Wine, and Setup under both Debians'.
+win_options=()
+earlier_version=0.0.1 # Setup's upgrade is tested from this version
+if [[ $where != --part ]]; then
+    echo "=== the Windows executable"
+    if step "the Windows executable" on_debian_13 env QUILLMOOR_WIN_TESTS=1 bash scripts/build_win.sh \
+        "$build_root/win/build" "$build_root/win/quillmoor-assistant.exe"; then
+        win_options=(-DQUILLMOOR_WIN_EXE="$build_root/win/quillmoor-assistant.exe"
+            -DQUILLMOOR_WIN_TESTS="$build_root/win/build/tests")
+        step "the Windows executable, again" on_debian_13 bash scripts/build_win.sh "$build_root/win/again" \
+            "$build_root/win/again/quillmoor-assistant.exe" \
+            && win_options+=(-DQUILLMOOR_WIN_EXE_AGAIN="$build_root/win/again/quillmoor-assistant.exe")
+        # Setup, and an earlier version's to upgrade from, made of that .exe; their suite runs here
+        # and in the other Debian's root, under its Wine.
+        echo "=== Setup for Windows"
+        export QUILLMOOR_WIN_SETUPS=$build_root/win/setups
+        rm -f "$QUILLMOOR_WIN_SETUPS/quillmoor-assistant.exe"
+        step "Setup for Windows" on_debian_13 bash scripts/package_win.sh \
+            "$build_root/win/quillmoor-assistant.exe" "$QUILLMOOR_WIN_SETUPS" \
+            && step "Setup for Windows, an earlier version" on_debian_13 bash scripts/package_win.sh \
+                "$build_root/win/quillmoor-assistant.exe" "$QUILLMOOR_WIN_SETUPS/earlier" "$earlier_version" \
+            && cp "$build_root/win/quillmoor-assistant.exe" "$QUILLMOOR_WIN_SETUPS/"
+    fi
+fi
+if [[ -n ${QUILLMOOR_WIN_SETUPS:-} && -f $QUILLMOOR_WIN_SETUPS/quillmoor-assistant.exe ]]; then
+    win_options+=(-DQUILLMOOR_WIN_SETUP="$QUILLMOOR_WIN_SETUPS/quillmoor-assistant-$(project_version)-setup.exe"
+        -DQUILLMOOR_WIN_SETUP_EARLIER="$QUILLMOOR_WIN_SETUPS/earlier/quillmoor-assistant-$earlier_version-setup.exe"
+        -DQUILLMOOR_WIN_SETUP_EXE="$QUILLMOOR_WIN_SETUPS/quillmoor-assistant.exe")
+fi
+
+run_suite "tests" "$build_root/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${win_options[@]}"
 
 # The release command twice, on this Debian and in the other's root: the same bytes.
 if [[ $where == both ]]; then

@@ -4,7 +4,9 @@
 # cross build uses. The source comes through a deb-src entry made from the mirror apt already uses,
 # kept in a private apt state, so the machine's own apt setup is left as it was. The installed Qt
 # is kept under /var/cache/quillmoor-assistant/win-qt/, keyed by the Qt version and the
-# configure line, and made again when it is missing or incomplete. Prints its folder last.
+# configure line, and made again when it is missing or incomplete. Prints its folder last. With
+# QUILLMOOR_ONLY_INSTALL set (a Debian root's first, networked pass) it installs the packages and
+# fetches the source, and builds nothing.
 #   win_qt.sh
 #   win_qt.sh --configure-line    only the line Qt's configure is given
 set -euo pipefail
@@ -12,7 +14,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${tier_build[@]}" "${tier_widget[@]}" "${tier_win_build[@]}"
-[[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 
 source_version=$(dpkg-query -W -f='${Source:Version}' qt6-base-dev)
 qt_version=${source_version%%+*}
@@ -52,25 +53,33 @@ if ! flock -n "$lock"; then
     fi
 fi
 
-echo "Making Qt $qt_version for Windows (static) in $prefix; this takes a while, once" >&2
 work=$cache/work-$key
-rm -rf --one-file-system "$prefix" "$work"
-mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/source"
+# The source, fetched once: a pass with the network may fetch it for a build without.
+fetch_source() {
+    rm -rf --one-file-system "$work"
+    mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/source"
 
-# The mirror and suites of this machine's own apt sources, as deb-src lines.
-this=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-mirror_of_this_machine "$this" >"$work/mirrors"
-[[ -s $work/mirrors ]] || { echo "win_qt: no mirror for $this in apt's sources" >&2; exit 1; }
-mirror=$(head -n 1 "$work/mirrors")
-printf 'deb-src %s %s main\ndeb-src %s %s-updates main\n' "$mirror" "$this" "$mirror" "$this" \
-    >"$work/apt/sources.list"
-apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
-    -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache::Archives=$work/apt/archives"
-    -o APT::Sandbox::User=root)
-apt-get "${apt_private[@]}" update -qq
-(cd "$work/source" && apt-get "${apt_private[@]}" source -qq "qt6-base=$source_version" >/dev/null)
+    # The mirror and suites of this machine's own apt sources, as deb-src lines.
+    this=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    mirror_of_this_machine "$this" >"$work/mirrors"
+    [[ -s $work/mirrors ]] || { echo "win_qt: no mirror for $this in apt's sources" >&2; exit 1; }
+    mirror=$(head -n 1 "$work/mirrors")
+    printf 'deb-src %s %s main\ndeb-src %s %s-updates main\n' "$mirror" "$this" "$mirror" "$this" \
+        >"$work/apt/sources.list"
+    apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+        -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache::Archives=$work/apt/archives"
+        -o APT::Sandbox::User=root)
+    apt-get "${apt_private[@]}" update -qq
+    (cd "$work/source" && apt-get "${apt_private[@]}" source -qq "qt6-base=$source_version" >/dev/null)
+    touch "$work/.source-complete"
+}
+[[ -f $work/.source-complete ]] || fetch_source
+[[ -n ${QUILLMOOR_ONLY_INSTALL:-} ]] && exit 0
 tree=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 [[ -n $tree && -x $tree/configure ]] || { echo "win_qt: the qt6-base source did not unpack" >&2; exit 1; }
+
+echo "Making Qt $qt_version for Windows (static) in $prefix; this takes a while, once" >&2
+rm -rf --one-file-system "$prefix" "$work/build"
 
 # Build paths are mapped, so that what the .exe takes from Qt is the same on every machine.
 mkdir -p "$work/build"

@@ -201,12 +201,18 @@ void TestUiaUnderWine::everyWindowIsWalked()
     QVERIFY2(!walked.elements.isEmpty(), qPrintable("nothing of the window: " + walked.failed));
 
     // The window, as the flat API gives it too: named by its title, a window, its automation id
-    // the window's own name.
+    // the window's own name (after the names of what holds it, "QApplication.mainmenu", as Qt 6.8
+    // names ids). Qt 6.8 leaves a top-level window's control type to the system's own provider
+    // for the window, which Windows adds and Wine 8's flat API does not: an empty type there is
+    // not the program's to give.
     const Element& window = walked.elements.first();
     QCOMPARE(window["name"], title);
-    QCOMPARE(window["type"], QString("Window"));
+    if (window["type"].isEmpty())
+        notCheckable("the window's control type, which the system's provider for a window gives", "none");
+    else
+        QCOMPARE(window["type"], QString("Window"));
     if (window.known("id"))
-        QCOMPARE(window["id"], name);
+        QVERIFY2(window["id"] == name || window["id"].endsWith('.' + name), qPrintable(window["id"]));
     else
         notCheckable("automation ids", window["id"]);
     if (!walked.failed.isEmpty()) {
