@@ -526,8 +526,8 @@ void TestSetupUnderWine::uninstallsAfterTheAssistantWasDeletedByHand()
 
 // While the assistant runs, its file can be neither replaced nor removed: a silent Setup ends with
 // status 32 and a silent uninstall ends, both with nothing changed and the reason in the log in the
-// temporary folder; an interactive Setup asks, and Cancel changes nothing. Once the assistant has
-// ended, Retry goes on, and Setup and the uninstaller work.
+// temporary folder; an interactive uninstaller and an interactive Setup ask, and Cancel changes
+// nothing. Once the assistant has ended, Retry goes on, and Setup and the uninstaller work.
 void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
 {
     SetupCase at(booted());
@@ -566,6 +566,21 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     QCOMPARE(version(), QString(WIN_SETUP_EARLIER_VERSION));
     QVERIFY(QFile::exists(at.onLinux(kStartMenu)));
     QVERIFY(QFile::remove(log()));
+
+    // The uninstaller started from Apps and Features, interactive, asks the same before it changes
+    // anything (its copy does, titled as the uninstaller): Cancel leaves everything as it was.
+    QProcess uninstalling;
+    at.startWine(uninstalling, {folder + '\\' + kOwn + "\\uninstall.exe"});
+    const quint64 uninstallBox = x11::waitForWindow("Quillmoor Assistant Uninstall", 120000);
+    QVERIFY2(uninstallBox, "no box from the uninstaller while the assistant runs");
+    x11::activate(uninstallBox);
+    QVERIFY(
+        x11::screenshot().copy(x11::clientGeometry(uninstallBox)).save(E2E_ARTIFACTS "/uninstall-while-running.png"));
+    x11::key({"Escape"});
+    QVERIFY(x11::waitForNoWindow("Quillmoor Assistant Uninstall", 60000));
+    QCOMPARE(filesUnder(at.onLinux(folder)), installed);
+    QCOMPARE(version(), QString(WIN_SETUP_EARLIER_VERSION));
+    QVERIFY(QFile::exists(at.onLinux(kStartMenu)));
 
     // Interactive, a box asks for the assistant to be closed (its picture is kept: Wine's boxes give
     // their text to no clipboard), before any page: Cancel ends Setup with status 1223 and nothing
