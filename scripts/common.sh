@@ -58,12 +58,13 @@ mirror_of_this_machine() { # SUITE
     done
 }
 
-# Runs a command of the project on Debian 13: here on a Debian 13 machine, else in the Debian 13
-# root (scripts/other_debian.sh). The Windows files are made so, with Debian 13's MinGW-w64, Qt and
-# NSIS, whatever Debian the machine runs: the same bytes from either.
+# Runs a command of the project, in the project's folder, on Debian 13: here on a Debian 13
+# machine, else in the Debian 13 root (scripts/other_debian.sh), which sees the project's folder
+# alone. The Windows files are made so, with Debian 13's MinGW-w64, Qt and NSIS, whatever Debian
+# the machine runs: the same bytes from either.
 on_debian_13() { # COMMAND [ARGS...]
     if [[ $(. /etc/os-release && echo "${VERSION_CODENAME:-}") == trixie ]]; then
-        "$@"
+        (cd "$project_root" && "$@")
     else
         bash "$project_root/scripts/other_debian.sh" "$@"
     fi

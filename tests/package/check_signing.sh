@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Signing the Windows downloads: with a throw-away certificate made here, scripts/package_win.sh
-# signs the .exe and Setup; osslsigncode verifies both against that certificate, two runs give the
+# signs the .exe and Setup, on Debian 13 as the release makes them (in its root on Debian 12, which
+# sees only the project's folder: the work is done in its build folder); osslsigncode verifies both against that certificate, two runs give the
 # same bytes, the password reaches no command line, and the signed Setup still installs (under
 # Wine, silently) the signed .exe. Unsigned stays the default.
 #   check_signing.sh EXE      (run inside a private X server: Setup is a Windows program)
 set -euo pipefail
 project=$(cd "$(dirname "$0")/../.." && pwd)
-exe=$1
-work=$(mktemp -d)
+# shellcheck source=scripts/common.sh
+source "$project/scripts/common.sh"
+exe=$(realpath "$1")
+mkdir -p "$build_root"
+work=$(mktemp -d "$build_root/signing-check.XXXXXX")
 cleanup() {
     WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
     WINEPREFIX=$work/prefix wineserver -w 2>/dev/null || true
@@ -24,7 +28,7 @@ openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -out "$work/c
 # While a signed run goes on, no process of the machine has the password on its command line.
 sign() { # OUTPUT
     QUILLMOOR_SIGN_CERT=$work/cert.p12 QUILLMOOR_SIGN_PASSWORD=$password \
-        bash "$project/scripts/package_win.sh" "$exe" "$1" >/dev/null &
+        on_debian_13 bash scripts/package_win.sh "$exe" "$1" >/dev/null &
     local run=$! seen=
     while kill -0 "$run" 2>/dev/null; do
         grep -qaF -- "$password" /proc/[0-9]*/cmdline 2>/dev/null && seen=1
@@ -35,7 +39,7 @@ sign() { # OUTPUT
 }
 sign "$work/first"
 sign "$work/second"
-bash "$project/scripts/package_win.sh" "$exe" "$work/unsigned" >/dev/null
+on_debian_13 bash scripts/package_win.sh "$exe" "$work/unsigned" >/dev/null
 
 setup=$(cd "$work/first" && ls -- *-setup.exe)
 zip=$(cd "$work/first" && ls -- *-windows-x64.zip)
