@@ -47,6 +47,21 @@ quint64 press(quint64 menu, QPoint button, const QString& title)
     return x11::waitForWindow(title);
 }
 
+// The assistant started, and its Defaults Changer opened from the main window: both windows, 0 for
+// one that did not come.
+struct MenuAndDefaults {
+    quint64 menu = 0;
+    quint64 defaults = 0;
+};
+MenuAndDefaults startOnTheDefaults(AssistantRun& run)
+{
+    MenuAndDefaults opened;
+    opened.menu = run.start();
+    if (opened.menu)
+        opened.defaults = press(opened.menu, mainButtons::kDefaults, kDefaults);
+    return opened;
+}
+
 // The failure report is up while the assistant still runs; dismissed, the assistant has ended.
 void dismissFailureReport(AssistantRun& run, quint64 box)
 {
@@ -357,11 +372,9 @@ void answerBox(const QString& key, const QString& picture = {})
 void TestEndToEnd::defaultsSaveKeepsWhatWasTyped()
 {
     AssistantRun run;
-    const quint64 menu = run.start();
-    QVERIFY(menu);
+    const auto [menu, defaults] = startOnTheDefaults(run);
+    QVERIFY2(menu && defaults, "no main window, or no Defaults Changer from it");
     const QString file = run.folder() + "/defaults.txt";
-    const quint64 defaults = press(menu, mainButtons::kDefaults, kDefaults);
-    QVERIFY(defaults);
     const QPoint inTheBox = onScreen(defaults, stock(sizes::kDefaults.height()), stock(places::kDefaultsBox));
     const auto typeIntoTheBoxAndSave = [&](const QStringList& keys) {
         x11::activate(defaults);
@@ -456,11 +469,9 @@ void TestEndToEnd::defaultsSaveIntoAReadOnlyFolderKeepsTheText()
 void TestEndToEnd::failureElsewhereSavesTypedLinesFirst()
 {
     AssistantRun run;
-    const quint64 menu = run.start();
-    QVERIFY(menu);
+    const auto [menu, defaults] = startOnTheDefaults(run);
+    QVERIFY2(menu && defaults, "no main window, or no Defaults Changer from it");
     const QString file = run.folder() + "/defaults.txt";
-    const quint64 defaults = press(menu, mainButtons::kDefaults, kDefaults);
-    QVERIFY(defaults);
     x11::activate(defaults);
     x11::clickAt(onScreen(defaults, stock(sizes::kDefaults.height()), stock(places::kDefaultsBox)));
     x11::key({"ctrl+a", "8", "Return", "0"});
