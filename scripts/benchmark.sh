@@ -82,13 +82,15 @@ printf 'peak memory         assistant %8d KiB  bare Qt %8d KiB  ratio %s\n' "$(c
 echo "== start-up under Wine, $runs runs each, interleaved"
 # The .exe against the bare window built the same way (static Qt, MinGW), each started by wine in
 # a prefix of the benchmark's own with Tahoma, and ended with the prefix's server before the next.
-# The .exe is built on this machine's own Debian only, as in the test command: the other Debian's
-# root has no network in its second pass to install the Windows build's packages.
+# The .exe is the one users get, made on Debian 13 (in its root on a Debian 12 machine), and
+# benchmarked on the machine's own Debian: inside the other Debian's root, nothing is made.
 if [[ -n ${QUILLMOOR_BUILD_SUFFIX:-} ]]; then
     echo "(the .exe is benchmarked on the machine's own Debian)"
 elif command -v wine >/dev/null; then
-    QUILLMOOR_WIN_BENCHMARKS=1 bash "$project_root/scripts/build_win.sh" "$build_root/win/bench" \
-        "$workdir/win/quillmoor-assistant.exe" >/dev/null
+    on_debian_13 env QUILLMOOR_WIN_BENCHMARKS=1 bash scripts/build_win.sh "$build_root/win/bench" \
+        "$build_root/win/bench-exe/quillmoor-assistant.exe" >/dev/null
+    mkdir -p "$workdir/win"
+    cp "$build_root/win/bench-exe/quillmoor-assistant.exe" "$build_root/win/bench-exe/bare_window.exe" "$workdir/win/"
     cp "$project_root/samples/helptext.txt" "$project_root/samples/defaults.txt" "$workdir/win/"
     export WINEPREFIX=$workdir/wine-prefix WINEDEBUG=-all
     wineboot -i >/dev/null 2>&1 || true
