@@ -249,10 +249,13 @@ QImage nextPicture(const std::function<QImage()>& shoot, const QImage& before)
 }
 
 // The version Apps and Features shows.
-QString installedVersion(const SetupCase& at)
+// Apps and Features' entry as the prefix's registry holds it; empty where there is none.
+QMap<QString, QString> uninstallEntry(const SetupCase& at)
 {
-    return registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>()).value("DisplayVersion");
+    return registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>());
 }
+
+QString installedVersion(const SetupCase& at) { return uninstallEntry(at).value("DisplayVersion"); }
 
 // What Setup and the uninstaller said in their log in the temporary folder; empty where there is none.
 QString setupLog(const SetupCase& at)
@@ -501,8 +504,7 @@ void TestSetupUnderWine::upgradeKeepsTheFolderItChose()
     const QMap<QString, QByteArray> before = filesUnder(at.onLinux(chosen));
     const QMap<QString, QByteArray> programFiles = filesUnder(at.onLinux(R"(C:\Program Files\Quillmoor)"));
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP_EARLIER), "/D=" + chosen)), 0);
-    QCOMPARE(registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>()).value("DisplayVersion"),
-        QString(WIN_SETUP_EARLIER_VERSION));
+    QCOMPARE(installedVersion(at), QString(WIN_SETUP_EARLIER_VERSION));
 
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {})), 0);
     checkInstalled(at, chosen, before, true);
@@ -535,9 +537,7 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP_EARLIER), {})), 0);
     const QMap<QString, QByteArray> installed = filesUnder(at.onLinux(folder));
-    const auto version = [&] {
-        return registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>()).value("DisplayVersion");
-    };
+    const auto version = [&] { return installedVersion(at); };
     const auto log = [&] {
         QDirIterator it(at.prefix() + "/drive_c/users", {"Quillmoor Assistant Setup.log"}, QDir::Files,
             QDirIterator::Subdirectories);
@@ -556,8 +556,7 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
         qPrintable("Setup's log: " + log()));
     // The uninstaller's first process ends at once, leaving the work to its copy: the copy's line
     // in the log says that it has ended.
-    at.run(registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>()).value("QuietUninstallString"),
-        false);
+    at.run(uninstallEntry(at).value("QuietUninstallString"), false);
     QVERIFY2(
         waitUntil(
             [&] { return QString::fromLatin1(bytesOf(log())).contains("so the uninstaller changed nothing"); }, 60000),
@@ -809,7 +808,7 @@ void TestSetupUnderWine::desktopShortcutStaysAsTheUserHadIt()
 
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), "/DESKTOPSHORTCUT=no")), 0);
     QVERIFY(!QFile::exists(at.onLinux(kDesktop)));
-    QVERIFY(!registryKey(at.prefix(), kUninstallKey).value_or(QMap<QString, QString>()).contains("DesktopShortcut"));
+    QVERIFY(!uninstallEntry(at).contains("DesktopShortcut"));
     checkInstalled(at, folder, before, true);
     if (QTest::currentTestFailed())
         return;
