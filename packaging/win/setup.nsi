@@ -10,6 +10,9 @@ Unicode true
 ; One solid stream, and no file times in it: two builds of the same files give the same bytes.
 SetCompressor /SOLID lzma
 SetDateSave off
+; A file that cannot be written ends Setup, never skipped: on the page with Retry and Cancel; silent,
+; with status 2 and the reason in its log (.onInstFailed).
+AllowSkipFiles off
 ; The paint program's folder is under Program Files, which only an administrator may change.
 RequestExecutionLevel admin
 ManifestDPIAware true
@@ -73,9 +76,11 @@ VIFileVersion "${VERSION}.0"
 !define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
-; Said again here where the folder holds no paint program, as the folder page warned.
+; Said again here where the folder holds no paint program, as the folder page warned: the text's
+; larger room, and the path once, keep it whole at every scale.
 Var FinishText
 !define MUI_FINISHPAGE_TEXT "$FinishText"
+!define MUI_FINISHPAGE_TEXT_LARGE
 ; Setup runs as administrator; the assistant is started by the desktop's own shell instead, as the
 ; user who is logged on, so that its Save writes defaults.txt where the paint program reads it.
 !define MUI_FINISHPAGE_RUN
@@ -84,8 +89,8 @@ Var FinishText
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "The Quillmoor Assistant is removed from the paint program's folder below, with its subfolder ${OWN} and its shortcuts. The paint program, its help text and its defaults stay as they are."
-; NSIS's own words, which its label holds whole at every scale.
-!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Uninstalling from:"
+; A short word: the label left of the folder holds no more than "Uninstalling" at 100 %.
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Folder:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -253,6 +258,15 @@ Function .onInit
     Call TickTheDesktopShortcutAsItIs
 FunctionEnd
 
+Function .onInstFailed
+    ${If} ${Silent}
+        FileOpen $1 "${SETUP_LOG}" a
+        FileSeek $1 0 END
+        FileWrite $1 "Setup could not write its files into $INSTDIR and ended before it was done: close any program that uses them, then run Setup again.$\r$\n"
+        FileClose $1
+    ${EndIf}
+FunctionEnd
+
 ; While the directory page shows, its folder's frame says at once whether the folder holds the
 ; paint program, as the user types or browses; the page's own dialog, or empty.
 Var DirectoryPage
@@ -305,7 +319,7 @@ Section "-Quillmoor Assistant"
     WriteUninstaller "$INSTDIR\${OWN}\uninstall.exe"
     StrCpy $FinishText "The Quillmoor Assistant is in $INSTDIR. Start it from the Start menu: Quillmoor Assistant."
     ${IfNot} ${FileExists} "$INSTDIR\${PAINT}"
-        StrCpy $FinishText "$FinishText$\r$\n$\r$\n$INSTDIR does not hold the paint program, ${PAINT}: put the assistant into the paint program's folder for it to find the paint program's files."
+        StrCpy $FinishText "The Quillmoor Assistant is in $INSTDIR, which does not hold the paint program, ${PAINT}. The assistant finds the paint program's files in its own folder alone: run Setup again and choose the paint program's folder."
         DetailPrint "$INSTDIR does not hold the paint program, ${PAINT}."
         FileOpen $0 "$INSTDIR\${OWN}\setup.log" w
         FileWriteUTF16LE /BOM $0 "$INSTDIR does not hold the paint program, ${PAINT}: the assistant was put there all the same.$\r$\n"
@@ -322,8 +336,9 @@ Section "-Quillmoor Assistant"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${ASSISTANT},0"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${OWN}\uninstall.exe"'
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${OWN}\uninstall.exe" /S'
+    ; Run in place (_?=), so that its status is the caller's to see.
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${OWN}\uninstall.exe" _?=$INSTDIR\${OWN}'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${OWN}\uninstall.exe" /S _?=$INSTDIR\${OWN}'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "${HOMEPAGE}"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "VersionMajor" ${VERSION_MAJOR}
@@ -379,19 +394,53 @@ Function TickTheDesktopShortcutAsItIs
 FunctionEnd
 
 ; The uninstaller lies in the subfolder: the folder it names and works in is the paint program's.
+; Run in place, as Apps and Features runs it, it cannot remove its own file while it runs: a copy of
+; it, started with /AFTER= its process and /MADEFOLDER= whether Setup made the paint program's
+; folder, takes the subfolder away once it has ended. Run from the subfolder without _?=, as from
+; Explorer, the copy NSIS makes of every uninstaller does the whole work.
+Var AfterProcess
+Var MadeFolder
 Function un.onInit
     !insertmacro ReadyToChange
-    Call un.WaitWhileTheAssistantRuns
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/AFTER=" $AfterProcess
+    ${GetOptions} $0 "/MADEFOLDER=" $MadeFolder
+    ${If} $AfterProcess == ""
+        Call un.WaitWhileTheAssistantRuns
+    ${EndIf}
     ${GetParent} "$INSTDIR" $INSTDIR
 FunctionEnd
 
-; Exactly what Setup put there, whether or not the user has taken some of it away already.
-Section "Uninstall"
-    Call un.WaitWhileTheAssistantRuns
-    Delete "$INSTDIR\${ASSISTANT}"
-    ; This is a copy of the uninstaller, started by the one in the subfolder, which ends a moment
-    ; later: until it has, its file cannot be deleted, and the subfolder is taken away once it can
-    ; (tried for a minute at most).
+; What the uninstaller could not remove: it ends with the reason, status 5 (ERROR_ACCESS_DENIED),
+; and everything else as it was.
+Function un.CouldNotRemove
+    Pop $0
+    StrCpy $0 "The uninstaller could not remove $0, so it changed nothing. Close any program that uses it, then run the uninstaller again."
+    ${If} ${Silent}
+        FileOpen $1 "${SETUP_LOG}" a
+        FileSeek $1 0 END
+        FileWrite $1 "$0$\r$\n"
+        FileClose $1
+    ${Else}
+        MessageBox MB_OK|MB_ICONSTOP "$0"
+    ${EndIf}
+    DetailPrint "$0"
+    SetErrorLevel 5
+    Abort
+FunctionEnd
+
+; The subfolder, once the uninstaller that was in it has ended and its file can go (tried for a
+; minute at most), and the paint program's folder if Setup made it and it is empty.
+Function un.TakeAwayTheSubfolder
+    ${If} $AfterProcess != ""
+        ; SYNCHRONIZE
+        System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i $AfterProcess) p .r0'
+        ${If} $0 != 0
+            System::Call 'kernel32::WaitForSingleObject(p r0, i -1)'
+            System::Call 'kernel32::CloseHandle(p r0)'
+        ${EndIf}
+    ${EndIf}
     StrCpy $1 0
     ${Do}
         RMDir /r "$INSTDIR\${OWN}"
@@ -402,14 +451,37 @@ Section "Uninstall"
         IntOp $1 $1 + 1
         Sleep 100
     ${Loop}
+    ${If} $MadeFolder == 1
+        RMDir "$INSTDIR"
+    ${EndIf}
+FunctionEnd
+
+; Exactly what Setup put there, whether or not the user has taken some of it away already; the
+; assistant first, and nothing else where it cannot go.
+Section "Uninstall"
+    ${If} $AfterProcess != ""
+        Call un.TakeAwayTheSubfolder
+        Return
+    ${EndIf}
+    Call un.WaitWhileTheAssistantRuns
+    Delete "$INSTDIR\${ASSISTANT}"
+    ${If} ${FileExists} "$INSTDIR\${ASSISTANT}"
+        Push "$INSTDIR\${ASSISTANT}"
+        Call un.CouldNotRemove
+    ${EndIf}
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "DesktopShortcut"
     ${If} $0 == 1
         Delete "$DESKTOP\${PRODUCT}.lnk"
     ${EndIf}
-    ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "MadeFolder"
-    ${If} $0 == 1
-        RMDir "$INSTDIR"
-    ${EndIf}
+    ReadRegDWORD $MadeFolder HKLM "${UNINSTALL_KEY}" "MadeFolder"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    ${If} $EXEDIR == "$INSTDIR\${OWN}"
+        ; In place: all of the subfolder but this uninstaller now, the rest by the copy.
+        RMDir /r "$INSTDIR\${OWN}"
+        System::Call 'kernel32::GetCurrentProcessId() i .r0'
+        Exec '"$EXEPATH" /S /AFTER=$0 /MADEFOLDER=$MadeFolder'
+    ${Else}
+        Call un.TakeAwayTheSubfolder
+    ${EndIf}
 SectionEnd

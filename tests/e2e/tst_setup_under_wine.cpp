@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -176,17 +177,24 @@ public:
     // the program the line starts, or -1.
     int run(const QString& commandLine, bool untilIdle = true)
     {
-        const QString line = folder_.filePath(QString("line-%1.txt").arg(++lines_));
-        writeFile(line, commandLine.toUtf8());
         QProcess wine;
-        wine.setProcessEnvironment(environment());
-        wine.setStandardOutputFile(folder_.filePath("wine.out"), QIODevice::Append);
-        wine.setStandardErrorFile(folder_.filePath("wine.err"), QIODevice::Append);
-        wine.start("wine", {QStringLiteral(RUN_COMMAND_LINE), wine::fromLinux(line)});
+        startLine(wine, commandLine);
         const bool ended = wine.waitForFinished(300000);
         if (untilIdle)
             wine::waitForIdle(prefix());
         return ended && wine.exitStatus() == QProcess::NormalExit ? wine.exitCode() : -1;
+    }
+
+    // Starts a raw command line, not waiting for it: a program on the screen, as Apps and Features
+    // starts it.
+    void startLine(QProcess& wine, const QString& commandLine)
+    {
+        const QString line = folder_.filePath(QString("line-%1.txt").arg(++lines_));
+        writeFile(line, commandLine.toUtf8());
+        wine.setProcessEnvironment(environment());
+        wine.setStandardOutputFile(folder_.filePath("wine.out"), QIODevice::Append);
+        wine.setStandardErrorFile(folder_.filePath("wine.err"), QIODevice::Append);
+        wine.start("wine", {QStringLiteral(RUN_COMMAND_LINE), wine::fromLinux(line)});
     }
 
     // A value written with Windows' reg, in the registry's 64-bit view or, with "/reg:32", its 32-bit one.
@@ -265,6 +273,68 @@ QString setupLog(const SetupCase& at)
     return it.hasNext() ? QString::fromLatin1(bytesOf(it.next())) : QString();
 }
 
+// A text on a window of Setup's, as page-texts.exe finds it in Setup's own process: whether it is
+// whole in its control, what it says and where it lies on the screen.
+struct PageText {
+    bool whole;
+    QString line; // as page-texts.exe said it
+    QString text;
+    QRect place;
+};
+
+QList<PageText> pageTexts(const SetupCase& at, const QString& title)
+{
+    QProcess judge;
+    judge.setProcessEnvironment(at.environment());
+    judge.setStandardErrorFile(QProcess::nullDevice());
+    judge.start("wine", {QStringLiteral(PAGE_TEXTS), wine::fromLinux(QStringLiteral(PAGE_TEXTS_HOOK)), title});
+    if (!judge.waitForFinished(120000) || judge.exitCode() != 0)
+        return {};
+    QList<PageText> texts;
+    for (const QString& line : QString::fromUtf8(judge.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() != 6)
+            continue;
+        const QStringList place = fields[2].split(',');
+        texts << PageText{fields[0] == "whole", line, QString(fields[5]).replace("\\n", "\n"),
+            QRect(place.value(0).toInt(), place.value(1).toInt(), place.value(2).toInt(), place.value(3).toInt())};
+    }
+    return texts;
+}
+
+// What is wrong with the texts on Setup's windows of this title, now: a text cut short by its
+// control, or one of these words missing; empty where each text is whole and every one is there.
+QString textsNotWhole(const SetupCase& at, const QString& title, const QStringList& words)
+{
+    const QList<PageText> texts = pageTexts(at, title);
+    QStringList wrong;
+    for (const PageText& text : texts)
+        if (!text.whole)
+            wrong << "cut: " + text.line;
+    for (const QString& said : words)
+        if (std::none_of(texts.begin(), texts.end(), [&](const PageText& text) { return text.text.contains(said); }))
+            wrong << "nowhere: \"" + said + '"';
+    return wrong.join("; ");
+}
+
+// Setup's or the uninstaller's windows on the screen, in the order they came: the wizard, whose
+// title ends in a blank past its first page, and a message box of the same title above it.
+QList<quint64> windowsOf(const QString& title)
+{
+    QList<quint64> found;
+    for (const x11::ClientWindow& window : x11::visibleClients())
+        if (window.title.trimmed() == title)
+            found << window.id;
+    return found;
+}
+
+// Whether some text on the windows of this title says this.
+bool shows(const SetupCase& at, const QString& title, const QString& said)
+{
+    const QList<PageText> texts = pageTexts(at, title);
+    return std::any_of(texts.begin(), texts.end(), [&](const PageText& text) { return text.text.contains(said); });
+}
+
 // Wine's menu entry for the Start menu shortcut, made by its menu builder.
 QString menuEntry(const SetupCase& at)
 {
@@ -284,8 +354,11 @@ private slots:
     void upgradeKeepsTheFolderItChose();
     void uninstallsAfterTheAssistantWasDeletedByHand();
     void changesNothingWhileTheAssistantRuns();
+    void endsWithTheReasonWhereAFileIsInUse();
     void pagesOnScreenByKeys_data();
     void pagesOnScreenByKeys();
+    void installAndUninstallPagesByKeys_data();
+    void installAndUninstallPagesByKeys();
     void earlierSetupAsksBeforeReplacingALaterOne();
     void desktopShortcutStaysAsTheUserHadIt_data();
     void desktopShortcutStaysAsTheUserHadIt();
@@ -299,10 +372,11 @@ private:
     // The assistant started from the Start menu shortcut, as Wine's menu entry starts it, reads the
     // folder's help text and starts the paint program there, minimised.
     void checkStartsFromTheShortcut(SetupCase& at, const QString& folder);
-    // The uninstaller, by Apps and Features' quiet command line: nothing of the assistant is left,
-    // and the paint program's folder is as it was before Setup.
-    void checkUninstalls(
-        SetupCase& at, const QString& folder, const QMap<QString, QByteArray>& before, bool madeFolder);
+    // The uninstaller, by Apps and Features' quiet command line (which runs it in place) or by this
+    // one: status 0, nothing of the assistant is left, and the paint program's folder is as it was
+    // before Setup.
+    void checkUninstalls(SetupCase& at, const QString& folder, const QMap<QString, QByteArray>& before, bool madeFolder,
+        const QString& line = {});
 
     QTemporaryDir home_;
     QString booted() const { return home_.filePath("prefix"); }
@@ -355,11 +429,12 @@ void TestSetupUnderWine::checkInstalled(
     const std::optional<QMap<QString, QString>> entry = registryKey(at.prefix(), kUninstallKey);
     QVERIFY2(entry, "no entry in Apps and Features");
     const QString uninstaller = '"' + folder + '\\' + kOwn + "\\uninstall.exe\"";
+    const QString inPlace = " _?=" + folder + '\\' + kOwn;
     const QMap<QString, QString> expected{{"DisplayName", "Quillmoor Assistant"}, {"DisplayVersion", QUILLMOOR_VERSION},
         {"Publisher", "Marrowby Animation"}, {"DisplayIcon", folder + '\\' + kAssistant + ",0"},
-        {"InstallLocation", folder}, {"UninstallString", uninstaller}, {"QuietUninstallString", uninstaller + " /S"},
-        {"NoModify", "dword:00000001"}, {"NoRepair", "dword:00000001"},
-        {"URLInfoAbout", "https://www.example.org/quillmoor/source"},
+        {"InstallLocation", folder}, {"UninstallString", uninstaller + inPlace},
+        {"QuietUninstallString", uninstaller + " /S" + inPlace}, {"NoModify", "dword:00000001"},
+        {"NoRepair", "dword:00000001"}, {"URLInfoAbout", "https://www.example.org/quillmoor/source"},
         {"HelpLink", "https://www.example.org/quillmoor/source"},
         {"VersionMajor",
             QString("dword:%1").arg(QString(QUILLMOOR_VERSION).section('.', 0, 0).toUInt(), 8, 16, QChar('0'))},
@@ -408,11 +483,11 @@ void TestSetupUnderWine::checkStartsFromTheShortcut(SetupCase& at, const QString
 }
 
 void TestSetupUnderWine::checkUninstalls(
-    SetupCase& at, const QString& folder, const QMap<QString, QByteArray>& before, bool madeFolder)
+    SetupCase& at, const QString& folder, const QMap<QString, QByteArray>& before, bool madeFolder, const QString& line)
 {
     const std::optional<QMap<QString, QString>> entry = registryKey(at.prefix(), kUninstallKey);
     QVERIFY(entry);
-    QCOMPARE(at.run(entry->value("QuietUninstallString")), 0);
+    QCOMPARE(at.run(line.isEmpty() ? entry->value("QuietUninstallString") : line), 0);
     QCOMPARE(filesUnder(at.onLinux(folder)), before);
     QCOMPARE(QFileInfo::exists(at.onLinux(folder)), !madeFolder);
     QVERIFY2(!registryKey(at.prefix(), kUninstallKey), "the entry in Apps and Features is left");
@@ -514,8 +589,9 @@ void TestSetupUnderWine::upgradeKeepsTheFolderItChose()
     checkUninstalls(at, chosen, before, false);
 }
 
-// The user deleted the assistant by hand, then uninstalls it from Apps and Features: the rest goes,
-// and the paint program's folder is as it was.
+// The user deleted the assistant by hand, then runs the uninstaller from its subfolder, as from
+// Explorer (without Apps and Features' _?=, so that the copy NSIS makes of it does the work): the
+// rest goes, and the paint program's folder is as it was.
 void TestSetupUnderWine::uninstallsAfterTheAssistantWasDeletedByHand()
 {
     SetupCase at(booted());
@@ -523,12 +599,12 @@ void TestSetupUnderWine::uninstallsAfterTheAssistantWasDeletedByHand()
     const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {})), 0);
     QVERIFY(QFile::remove(at.onLinux(folder) + '/' + kAssistant));
-    checkUninstalls(at, folder, before, false);
+    checkUninstalls(at, folder, before, false, '"' + folder + '\\' + kOwn + "\\uninstall.exe\" /S");
 }
 
-// While the assistant runs, its file can be neither replaced nor removed: a silent Setup ends with
-// status 32 and a silent uninstall ends, both with nothing changed and the reason in the log in the
-// temporary folder; an interactive uninstaller and an interactive Setup ask, and Cancel changes
+// While the assistant runs, its file can be neither replaced nor removed: a silent Setup and a
+// silent uninstall end with status 32, nothing changed and the reason in the log in the temporary
+// folder; an interactive uninstaller and an interactive Setup ask, and Cancel changes
 // nothing. Once the assistant has ended, Retry goes on, and Setup and the uninstaller work.
 void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
 {
@@ -554,12 +630,9 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
     QVERIFY2(QString::fromLatin1(bytesOf(log())).contains("is running, so Setup changed nothing"),
         qPrintable("Setup's log: " + log()));
-    // The uninstaller's first process ends at once, leaving the work to its copy: the copy's line
-    // in the log says that it has ended.
-    at.run(uninstallEntry(at).value("QuietUninstallString"), false);
-    QVERIFY2(
-        waitUntil(
-            [&] { return QString::fromLatin1(bytesOf(log())).contains("so the uninstaller changed nothing"); }, 60000),
+    // Apps and Features runs the uninstaller in place, so its status is the caller's.
+    QCOMPARE(at.run(uninstallEntry(at).value("QuietUninstallString"), false), 32);
+    QVERIFY2(QString::fromLatin1(bytesOf(log())).contains("so the uninstaller changed nothing"),
         qPrintable("the log says: " + QString::fromLatin1(bytesOf(log()))));
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
     QCOMPARE(version(), QString(WIN_SETUP_EARLIER_VERSION));
@@ -627,6 +700,49 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     checkUninstalls(at, folder, before, false);
 }
 
+// Another program that holds the assistant's file (here a program run from that file, which holds
+// no mutex of the assistant's): a silent Setup cannot replace it and ends with status 2, a silent
+// uninstall, run as Apps and Features runs it, cannot remove it and ends with status 5; each says
+// why in its log, the uninstall with nothing changed. Once the program has ended, both work.
+void TestSetupUnderWine::endsWithTheReasonWhereAFileIsInUse()
+{
+    SetupCase at(booted());
+    const QString folder = at.makePaintFolderIn(kProgramFiles);
+    const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP_EARLIER), {})), 0);
+    const QString assistant = at.onLinux(folder) + '/' + kAssistant;
+    QVERIFY(QFile::remove(assistant) && QFile::copy(QStringLiteral(WIN_STAND_IN), assistant));
+    const QMap<QString, QByteArray> installed = filesUnder(at.onLinux(folder));
+    QProcess holding;
+    holding.setWorkingDirectory(at.home()); // where the stand-in writes its log
+    at.startWine(holding, {folder + '\\' + kAssistant});
+    QVERIFY2(x11::waitForWindow("Quillmoor Stand-in", 120000), qPrintable("Wine said: " + at.wineSaid()));
+
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {}), false), 2);
+    QVERIFY2(setupLog(at).contains("Setup could not write its files into " + folder),
+        qPrintable("the log says: " + setupLog(at)));
+    QCOMPARE(bytesOf(assistant), bytesOf(QStringLiteral(WIN_STAND_IN)));
+    QCOMPARE(installedVersion(at), QString(WIN_SETUP_EARLIER_VERSION));
+
+    QCOMPARE(at.run(uninstallEntry(at).value("QuietUninstallString"), false), 5);
+    const QString said = "The uninstaller could not remove " + folder + '\\' + kAssistant + ", so it changed nothing.";
+    QVERIFY2(setupLog(at).contains(said), qPrintable("the log says: " + setupLog(at)));
+    QCOMPARE(filesUnder(at.onLinux(folder)), installed);
+    QCOMPARE(installedVersion(at), QString(WIN_SETUP_EARLIER_VERSION));
+    QVERIFY(QFile::exists(at.onLinux(kStartMenu)));
+
+    x11::closeFromTitleBar(x11::waitForWindow("Quillmoor Stand-in"));
+    QVERIFY(holding.state() == QProcess::NotRunning || holding.waitForFinished(60000));
+    QVERIFY(wine::waitForIdle(at.prefix()));
+    QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {})), 0);
+    QCOMPARE(installedVersion(at), QString(QUILLMOOR_VERSION));
+    QCOMPARE(bytesOf(assistant), bytesOf(QStringLiteral(WIN_EXECUTABLE)));
+    QDirIterator log(
+        at.prefix() + "/drive_c/users", {"Quillmoor Assistant Setup.log"}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(log.hasNext() && QFile::remove(log.next()));
+    checkUninstalls(at, folder, before, false);
+}
+
 // Setup's own pages on the screen, driven by keys as a user would: the welcome page, the directory
 // page offering Program Files\Quillmoor where no paint program was found, and the warning for a
 // folder without the paint program, whose default answer, No, keeps the page; then Escape and
@@ -662,8 +778,10 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
         return found;
     };
     const auto shot = [&] { return x11::screenshot().copy(x11::clientGeometry(windows().constLast())); };
-    const auto keep = [&](const char* page) {
+    // Each page or box kept, and its texts judged whole, with the words it should show.
+    const auto keep = [&](const char* page, const QStringList& words) {
         shot().save(QStringLiteral(E2E_ARTIFACTS "/setup-%1-%2.png").arg(page).arg(dpi * 100 / 96));
+        return textsNotWhole(at, title, words);
     };
     const auto boxes = [&] { return windows().size() - 1; };
     // Wine's own message boxes give their text to no clipboard: a box is known by when it comes,
@@ -676,15 +794,21 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
     };
     const auto settled = [&](const QImage& before) { return nextPicture(shot, before); };
     const QImage welcome = settled({});
-    keep("welcome");
+    const QString welcomeSaid = keep("welcome", {"Quillmoor Assistant " QUILLMOOR_VERSION, "Setup never changes"});
+    QVERIFY2(welcomeSaid.isEmpty(), qPrintable(welcomeSaid));
     x11::activate(wizard);
     x11::key({"Return"}); // Next: the directory page
     const QImage directory = settled(welcome);
     QVERIFY2(directory != welcome, "the welcome page stayed");
-    keep("directory");
+    const QString directorySaid = keep("directory",
+        {"The paint program's folder", "Choose the folder that holds Quillmoor V1s.exe.",
+            "This folder does not hold Quillmoor V1s.exe", "Space required"});
+    QVERIFY2(directorySaid.isEmpty(), qPrintable(directorySaid));
     x11::key({"Return"}); // Next, with Program Files\Quillmoor and no paint program in it
     QVERIFY2(boxCame(), "no warning for a folder without the paint program");
-    keep("warning");
+    const QString warningSaid
+        = keep("warning", {"does not hold the paint program", "Put it in this folder all the same?"});
+    QVERIFY2(warningSaid.isEmpty(), qPrintable(warningSaid));
     x11::key({"Return"}); // No, the default: the same page again
     // The page's lines of disk space, bottom left, say the free space, which other programs
     // change meanwhile: they are left out of the comparison.
@@ -698,7 +822,8 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
     x11::activate(wizard);
     x11::key({"Escape"});
     QVERIFY2(boxCame(), "Escape did not ask whether to quit");
-    keep("quit");
+    const QString quitSaid = keep("quit", {"quit"});
+    QVERIFY2(quitSaid.isEmpty(), qPrintable(quitSaid));
     x11::key({"Return"}); // Yes, the default
     if (setup.state() != QProcess::NotRunning && !setup.waitForFinished(60000)) {
         QStringList left;
@@ -711,6 +836,77 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
     QVERIFY(!QFileInfo::exists(at.onLinux(R"(C:\Program Files\Quillmoor)")));
     QVERIFY(!registryKey(at.prefix(), kUninstallKey));
     QVERIFY(!QFile::exists(at.onLinux(kStartMenu)));
+}
+
+// The rest of Setup's pages and the uninstaller's, driven by keys as a user would, where no paint
+// program was found: Yes to the warning, the desktop shortcut's page, the finish page saying again
+// that the folder holds no paint program, its box to start the assistant unticked, Finish; then the
+// uninstaller, its confirm page, Uninstall, its last page, Close. At 100, 125 and 150 %, each text
+// on them whole in its control; the screenshots are kept for a person to look at.
+void TestSetupUnderWine::installAndUninstallPagesByKeys_data() { pagesOnScreenByKeys_data(); }
+
+void TestSetupUnderWine::installAndUninstallPagesByKeys()
+{
+    QFETCH(int, dpi);
+    SetupCase at(booted());
+    at.regAdd({R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/t", "REG_DWORD", "/d", QString::number(dpi)});
+    const QString uninstallTitle = "Quillmoor Assistant Uninstall";
+    // Waits for the window of this title to show these words, keeps its picture and judges its texts.
+    const auto pageCame = [&](const QString& title, const char* page, const QStringList& words) {
+        if (!waitUntil([&] { return shows(at, title, words.first()); }, 120000))
+            return QStringLiteral("no %1 page: %2").arg(page, textsNotWhole(at, title, words));
+        const quint64 window = windowsOf(title).value(0);
+        nextPicture([&] { return x11::screenshot().copy(x11::clientGeometry(window)); }, {})
+            .save(QStringLiteral(E2E_ARTIFACTS "/%1-%2.png").arg(page).arg(dpi * 100 / 96));
+        return textsNotWhole(at, title, words);
+    };
+    const auto press = [&](const QString& title, const QStringList& keys) {
+        x11::activate(windowsOf(title).constLast());
+        x11::key(keys);
+    };
+    QProcess setup;
+    at.startWine(setup, {QStringLiteral(WIN_SETUP)});
+    QString said = pageCame(kSetupTitle, "setup-welcome", {"Setup never changes"});
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+    press(kSetupTitle, {"Return"}); // Next
+    said = pageCame(kSetupTitle, "setup-directory", {"Choose the folder that holds"});
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+    press(kSetupTitle, {"Return"}); // Next, to the warning for a folder without the paint program
+    QVERIFY2(waitUntil([&] { return windowsOf(kSetupTitle).size() == 2; }, 30000), "no warning");
+    press(kSetupTitle, {"y"}); // Yes
+    said = pageCame(kSetupTitle, "setup-components", {"Tick the box", "A desktop shortcut", "Desktop shortcut"});
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+    press(kSetupTitle, {"Return"}); // Install
+    said = pageCame(kSetupTitle, "setup-finish-without-paint",
+        {"Start the Quillmoor Assistant", "does not hold the paint program", "run Setup again"});
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+    const QList<PageText> finish = pageTexts(at, kSetupTitle);
+    const auto start = std::find_if(finish.begin(), finish.end(),
+        [](const PageText& text) { return text.text == "Start the Quillmoor Assistant"; });
+    QVERIFY(start != finish.end());
+    x11::clickAt(start->place.center()); // unticked: the folder holds no paint program
+    press(kSetupTitle, {"Return"}); // Finish
+    QVERIFY2(setup.state() == QProcess::NotRunning || setup.waitForFinished(60000), "Setup did not end");
+    QCOMPARE(setup.exitCode(), 0);
+    wine::waitForIdle(at.prefix());
+    QCOMPARE(installedVersion(at), QString(QUILLMOOR_VERSION));
+
+    QProcess uninstalling;
+    at.startLine(uninstalling, uninstallEntry(at).value("UninstallString"));
+    said
+        = pageCame(uninstallTitle, "uninstall-confirm", {"its help text and its defaults stay as they are", "Folder:"});
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+    press(uninstallTitle, {"Return"}); // Uninstall
+    said = pageCame(uninstallTitle, "uninstall-done", {"Uninstallation Complete"});
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+    press(uninstallTitle, {"Return"}); // Close
+    QVERIFY(waitUntil([&] { return windowsOf(uninstallTitle).isEmpty(); }, 60000));
+    QVERIFY2(uninstalling.state() == QProcess::NotRunning || uninstalling.waitForFinished(60000),
+        "the uninstaller did not end");
+    QCOMPARE(uninstalling.exitCode(), 0);
+    wine::waitForIdle(at.prefix());
+    QVERIFY(!registryKey(at.prefix(), kUninstallKey));
+    QVERIFY(!QFileInfo::exists(at.onLinux(kProgramFiles)));
 }
 
 // Setup's own version resource gives the project's one version, as the .exe's does, and Setup
