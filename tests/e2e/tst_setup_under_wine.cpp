@@ -744,11 +744,11 @@ void TestSetupUnderWine::endsWithTheReasonWhereAFileIsInUse()
 }
 
 // Setup's own pages on the screen, driven by keys as a user would: the welcome page, the directory
-// page offering Program Files\Quillmoor where no paint program was found, and the warning for a
-// folder without the paint program, whose default answer, No, keeps the page; then Escape and
-// Setup's question whether to quit, whose default answer ends it with nothing changed. At 100, 125
-// and 150 % (the display's dots per inch, as Windows scales it); the screenshots are kept for a
-// person to look at.
+// page offering Program Files\Quillmoor where no paint program was found, its Browse's folder
+// picker, and the warning for a folder without the paint program, whose default answer, No, keeps
+// the page; then Escape and Setup's question whether to quit, whose default answer ends it with
+// nothing changed. At 100, 125 and 150 % (the display's dots per inch, as Windows scales it), each
+// text on them whole in its control; the screenshots are kept for a person to look at.
 void TestSetupUnderWine::pagesOnScreenByKeys_data()
 {
     QTest::addColumn<int>("dpi");
@@ -798,12 +798,28 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
     QVERIFY2(welcomeSaid.isEmpty(), qPrintable(welcomeSaid));
     x11::activate(wizard);
     x11::key({"Return"}); // Next: the directory page
-    const QImage directory = settled(welcome);
+    QImage directory = settled(welcome);
     QVERIFY2(directory != welcome, "the welcome page stayed");
     const QString directorySaid = keep("directory",
         {"The paint program's folder", "Choose the folder that holds Quillmoor V1s.exe.",
             "This folder does not hold Quillmoor V1s.exe", "Space required"});
     QVERIFY2(directorySaid.isEmpty(), qPrintable(directorySaid));
+    // Browse, by its key: the system's folder picker, with Setup's words above the folders.
+    x11::key({"alt+r"});
+    const QString browseTitle = "Browse for Folder";
+    QVERIFY2(x11::waitForWindow(browseTitle, 30000), "no folder picker");
+    QVERIFY2(waitUntil([&] { return shows(at, browseTitle, "Select the paint program's folder"); }, 30000),
+        qPrintable(textsNotWhole(at, browseTitle, {"Select the paint program's folder"})));
+    x11::screenshot()
+        .copy(x11::clientGeometry(x11::waitForWindow(browseTitle)))
+        .save(QStringLiteral(E2E_ARTIFACTS "/setup-browse-%1.png").arg(dpi * 100 / 96));
+    const QString browseSaid = textsNotWhole(at, browseTitle, {"the one that holds Quillmoor V1s.exe"});
+    QVERIFY2(browseSaid.isEmpty(), qPrintable(browseSaid));
+    x11::activate(x11::waitForWindow(browseTitle));
+    x11::key({"Escape"});
+    QVERIFY(x11::waitForNoWindow(browseTitle, 30000));
+    directory = settled({}); // the focus on Browse now
+    x11::activate(wizard);
     x11::key({"Return"}); // Next, with Program Files\Quillmoor and no paint program in it
     QVERIFY2(boxCame(), "no warning for a folder without the paint program");
     const QString warningSaid
