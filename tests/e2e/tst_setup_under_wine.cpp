@@ -640,23 +640,30 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     QVERIFY(QFile::remove(log()));
 
     // The uninstaller started from Apps and Features, interactive, asks the same before it changes
-    // anything (its copy does, titled as the uninstaller): Cancel leaves everything as it was.
+    // anything: Cancel ends it with status 1223 and leaves everything as it was.
     QProcess uninstalling;
-    at.startWine(uninstalling, {folder + '\\' + kOwn + "\\uninstall.exe"});
+    at.startLine(uninstalling, uninstallEntry(at).value("UninstallString"));
     const quint64 uninstallBox = x11::waitForWindow("Quillmoor Assistant Uninstall", 120000);
     QVERIFY2(uninstallBox, "no box from the uninstaller while the assistant runs");
     x11::activate(uninstallBox);
     QVERIFY(
         x11::screenshot().copy(x11::clientGeometry(uninstallBox)).save(E2E_ARTIFACTS "/uninstall-while-running.png"));
+    const QString uninstallSaid = textsNotWhole(at, "Quillmoor Assistant Uninstall",
+        {"The Quillmoor Assistant is running. Close all its windows, then press Retry.",
+            "Cancel ends the uninstaller with nothing changed.", "Retry", "Cancel"});
+    QVERIFY2(uninstallSaid.isEmpty(), qPrintable(uninstallSaid));
     x11::key({"Escape"});
     QVERIFY(x11::waitForNoWindow("Quillmoor Assistant Uninstall", 60000));
+    QVERIFY2(uninstalling.state() == QProcess::NotRunning || uninstalling.waitForFinished(60000),
+        "the uninstaller did not end after Cancel");
+    QCOMPARE(uninstalling.exitCode(), 1223 & 0xFF);
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
     QCOMPARE(version(), QString(WIN_SETUP_EARLIER_VERSION));
     QVERIFY(QFile::exists(at.onLinux(kStartMenu)));
 
-    // Interactive, a box asks for the assistant to be closed (its picture is kept: Wine's boxes give
-    // their text to no clipboard), before any page: Cancel ends Setup with status 1223 and nothing
-    // changed; Retry, once the assistant has ended, goes on to the welcome page.
+    // Interactive, a box asks for the assistant to be closed, in these words, before any page: Cancel
+    // ends Setup with status 1223 and nothing changed; Retry, once the assistant has ended, goes on
+    // to the welcome page.
     const QString title = "Quillmoor Assistant Setup";
     QProcess asking;
     at.startWine(asking, {QStringLiteral(WIN_SETUP)});
@@ -664,6 +671,10 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     QVERIFY2(box, "no box while the assistant runs");
     x11::activate(box);
     QVERIFY(x11::screenshot().copy(x11::clientGeometry(box)).save(E2E_ARTIFACTS "/setup-while-running.png"));
+    const QString setupSaid = textsNotWhole(at, title,
+        {"The Quillmoor Assistant is running. Close all its windows, then press Retry.",
+            "Cancel ends Setup with nothing changed."});
+    QVERIFY2(setupSaid.isEmpty(), qPrintable(setupSaid));
     x11::key({"Escape"});
     // A process that has ended already is one waitForFinished does not wait for.
     const auto ended = [&] { return asking.state() == QProcess::NotRunning || asking.waitForFinished(60000); };
@@ -784,8 +795,8 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
         return textsNotWhole(at, title, words);
     };
     const auto boxes = [&] { return windows().size() - 1; };
-    // Wine's own message boxes give their text to no clipboard: a box is known by when it comes,
-    // and its picture is kept.
+    // Wine's own message boxes give their text to no clipboard: a box is known by when it comes, its
+    // words are read in Setup's process, and its picture is kept.
     const auto boxCame = [&] {
         if (!waitUntil([&] { return boxes() == 1; }, 30000))
             return false;
@@ -968,6 +979,12 @@ void TestSetupUnderWine::earlierSetupAsksBeforeReplacingALaterOne()
     QVERIFY2(box, "no question before an earlier version");
     x11::activate(box);
     QVERIFY(x11::screenshot().copy(x11::clientGeometry(box)).save(E2E_ARTIFACTS "/setup-earlier-version.png"));
+    const QString asked = textsNotWhole(at, kSetupTitle,
+        {"The Quillmoor Assistant " QUILLMOOR_VERSION
+         " is installed, a later version than this Setup's " WIN_SETUP_EARLIER_VERSION ", in:\n\n"
+                + kProgramFiles + "\n\nSetup would put the earlier version in its place.",
+            "No ends Setup with nothing changed."});
+    QVERIFY2(asked.isEmpty(), qPrintable(asked));
     x11::key({"Return"}); // No, the default
     QVERIFY2(asking.state() == QProcess::NotRunning || asking.waitForFinished(60000), "Setup did not end after No");
     QCOMPARE(asking.exitCode(), 1223 & 0xFF);
