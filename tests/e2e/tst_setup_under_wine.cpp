@@ -265,12 +265,19 @@ QMap<QString, QString> uninstallEntry(const SetupCase& at)
 
 QString installedVersion(const SetupCase& at) { return uninstallEntry(at).value("DisplayVersion"); }
 
-// What Setup and the uninstaller said in their log in the temporary folder; empty where there is none.
-QString setupLog(const SetupCase& at)
+// Setup's and the uninstaller's log in the temporary folder; empty where there is none.
+QString setupLogPath(const SetupCase& at)
 {
     QDirIterator it(
         at.prefix() + "/drive_c/users", {"Quillmoor Assistant Setup.log"}, QDir::Files, QDirIterator::Subdirectories);
-    return it.hasNext() ? QString::fromLatin1(bytesOf(it.next())) : QString();
+    return it.hasNext() ? it.next() : QString();
+}
+
+// What Setup and the uninstaller said in that log; empty where there is none.
+QString setupLog(const SetupCase& at)
+{
+    const QString path = setupLogPath(at);
+    return path.isEmpty() ? QString() : QString::fromLatin1(bytesOf(path));
 }
 
 // A text on a window of Setup's, as page-texts.exe finds it in Setup's own process: whether it is
@@ -614,12 +621,6 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP_EARLIER), {})), 0);
     const QMap<QString, QByteArray> installed = filesUnder(at.onLinux(folder));
     const auto version = [&] { return installedVersion(at); };
-    const auto log = [&] {
-        QDirIterator it(at.prefix() + "/drive_c/users", {"Quillmoor Assistant Setup.log"}, QDir::Files,
-            QDirIterator::Subdirectories);
-        return it.hasNext() ? it.next() : QString();
-    };
-
     QProcess start;
     at.startWine(start, {"start", kStartMenu});
     const quint64 menu = x11::waitForWindow(kMain, 120000);
@@ -628,16 +629,14 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {}), false), 32);
     QCOMPARE(version(), QString(WIN_SETUP_EARLIER_VERSION));
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
-    QVERIFY2(QString::fromLatin1(bytesOf(log())).contains("is running, so Setup changed nothing"),
-        qPrintable("Setup's log: " + log()));
+    QVERIFY2(setupLog(at).contains("is running, so Setup changed nothing"), qPrintable("Setup's log: " + setupLog(at)));
     // Apps and Features runs the uninstaller in place, so its status is the caller's.
     QCOMPARE(at.run(uninstallEntry(at).value("QuietUninstallString"), false), 32);
-    QVERIFY2(QString::fromLatin1(bytesOf(log())).contains("so the uninstaller changed nothing"),
-        qPrintable("the log says: " + QString::fromLatin1(bytesOf(log()))));
+    QVERIFY2(setupLog(at).contains("so the uninstaller changed nothing"), qPrintable("the log says: " + setupLog(at)));
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
     QCOMPARE(version(), QString(WIN_SETUP_EARLIER_VERSION));
     QVERIFY(QFile::exists(at.onLinux(kStartMenu)));
-    QVERIFY(QFile::remove(log()));
+    QVERIFY(QFile::remove(setupLogPath(at)));
 
     // The uninstaller started from Apps and Features, interactive, asks the same before it changes
     // anything: Cancel ends it with status 1223 and leaves everything as it was.
@@ -748,9 +747,7 @@ void TestSetupUnderWine::endsWithTheReasonWhereAFileIsInUse()
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {})), 0);
     QCOMPARE(installedVersion(at), QString(QUILLMOOR_VERSION));
     QCOMPARE(bytesOf(assistant), bytesOf(QStringLiteral(WIN_EXECUTABLE)));
-    QDirIterator log(
-        at.prefix() + "/drive_c/users", {"Quillmoor Assistant Setup.log"}, QDir::Files, QDirIterator::Subdirectories);
-    QVERIFY(log.hasNext() && QFile::remove(log.next()));
+    QVERIFY(QFile::remove(setupLogPath(at)));
     checkUninstalls(at, folder, before, false);
 }
 
@@ -1000,9 +997,7 @@ void TestSetupUnderWine::earlierSetupAsksBeforeReplacingALaterOne()
     QVERIFY2(setupLog(at).contains(said), qPrintable("the log says: " + setupLog(at)));
     // The log stays in the temporary folder, as Setup's logs do; the uninstaller leaves the rest
     // as it was.
-    QDirIterator log(
-        at.prefix() + "/drive_c/users", {"Quillmoor Assistant Setup.log"}, QDir::Files, QDirIterator::Subdirectories);
-    QVERIFY(log.hasNext() && QFile::remove(log.next()));
+    QVERIFY(QFile::remove(setupLogPath(at)));
     checkUninstalls(at, folder, before, false);
 }
 
