@@ -663,7 +663,7 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     // Interactive, a box asks for the assistant to be closed, in these words, before any page: Cancel
     // ends Setup with status 1223 and nothing changed; Retry, once the assistant has ended, goes on
     // to the welcome page.
-    const QString title = "Quillmoor Assistant Setup";
+    const QString& title = kSetupTitle;
     QProcess asking;
     at.startWine(asking, {QStringLiteral(WIN_SETUP)});
     quint64 box = x11::waitForWindow(title, 120000);
@@ -691,10 +691,9 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     x11::activate(box);
     x11::key({"Return"}); // Retry, the default button
     const auto wizard = [&] {
-        for (const x11::ClientWindow& window : x11::visibleClients())
-            if (window.title.trimmed() == title && window.id != box)
-                return window.id;
-        return quint64(0);
+        QList<quint64> found = windowsOf(title);
+        found.removeAll(box);
+        return found.value(0);
     };
     QVERIFY2(waitUntil([&] { return wizard() != 0; }, 60000), "Retry did not go on to the welcome page");
     // Escape, and Yes, the default, to Setup's question whether to quit: nothing changed.
@@ -772,17 +771,15 @@ void TestSetupUnderWine::pagesOnScreenByKeys()
     at.regAdd({R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/t", "REG_DWORD", "/d", QString::number(dpi)});
     QProcess setup;
     at.startWine(setup, {QStringLiteral(WIN_SETUP)});
-    const QString title = "Quillmoor Assistant Setup";
+    const QString& title = kSetupTitle;
     const quint64 wizard = x11::waitForWindow(title, 120000);
     QVERIFY2(wizard, "Setup's window did not come");
     // Setup's windows: the wizard (its title ends in a blank past the first page) and, above it, a
     // message box of the same title.
     const auto windows = [&] {
-        QList<quint64> found{wizard};
-        for (const x11::ClientWindow& window : x11::visibleClients()) {
-            if (window.title.trimmed() == title && window.id != wizard)
-                found << window.id;
-        }
+        QList<quint64> found = windowsOf(title);
+        found.removeAll(wizard);
+        found.prepend(wizard);
         return found;
     };
     const auto shot = [&] { return x11::screenshot().copy(x11::clientGeometry(windows().constLast())); };
