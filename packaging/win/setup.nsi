@@ -131,6 +131,13 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quillmoor-assistant-${
 ; temporary folder. The paint program is never closed or waited for.
 !define RUNNING_MUTEX "Global\QuillmoorAssistantRunning"
 !define SETUP_LOG "$TEMP\Quillmoor Assistant Setup.log"
+; A line at the end of that log, where a silent Setup or uninstaller says what it did or why not.
+!macro AppendToLog LINE
+    FileOpen $1 "${SETUP_LOG}" a
+    FileSeek $1 0 END
+    FileWrite $1 "${LINE}$\r$\n"
+    FileClose $1
+!macroend
 !macro WhileTheAssistantRuns UN WHAT
 Function ${UN}WaitWhileTheAssistantRuns
     ${Do}
@@ -141,10 +148,7 @@ Function ${UN}WaitWhileTheAssistantRuns
         ${EndIf}
         System::Call 'kernel32::CloseHandle(p r0)'
         ${If} ${Silent}
-            FileOpen $1 "${SETUP_LOG}" a
-            FileSeek $1 0 END
-            FileWrite $1 "The Quillmoor Assistant is running, so ${WHAT} changed nothing: close it, then run it again.$\r$\n"
-            FileClose $1
+            !insertmacro AppendToLog "The Quillmoor Assistant is running, so ${WHAT} changed nothing: close it, then run it again."
             SetErrorLevel 32
             Quit
         ${EndIf}
@@ -237,10 +241,7 @@ Function AskBeforeAnEarlierVersion
         Return
     ${EndIf}
     ${If} ${Silent}
-        FileOpen $1 "${SETUP_LOG}" a
-        FileSeek $1 0 END
-        FileWrite $1 "The Quillmoor Assistant $0 is installed in $INSTDIR: Setup puts the earlier ${VERSION} in its place.$\r$\n"
-        FileClose $1
+        !insertmacro AppendToLog "The Quillmoor Assistant $0 is installed in $INSTDIR: Setup puts the earlier ${VERSION} in its place."
         Return
     ${EndIf}
     MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 "The Quillmoor Assistant $0 is installed, a later version than this Setup's ${VERSION}, in:$\r$\n$\r$\n$INSTDIR$\r$\n$\r$\nSetup would put the earlier version in its place. Do that?$\r$\n$\r$\nNo ends Setup with nothing changed." IDYES +3
@@ -260,10 +261,7 @@ FunctionEnd
 
 Function .onInstFailed
     ${If} ${Silent}
-        FileOpen $1 "${SETUP_LOG}" a
-        FileSeek $1 0 END
-        FileWrite $1 "Setup could not write its files into $INSTDIR and ended before it was done: close any program that uses them, then run Setup again.$\r$\n"
-        FileClose $1
+        !insertmacro AppendToLog "Setup could not write its files into $INSTDIR and ended before it was done: close any program that uses them, then run Setup again."
     ${EndIf}
 FunctionEnd
 
@@ -418,10 +416,7 @@ Function un.CouldNotRemove
     Pop $0
     StrCpy $0 "The uninstaller could not remove $0, so it changed nothing. Close any program that uses it, then run the uninstaller again."
     ${If} ${Silent}
-        FileOpen $1 "${SETUP_LOG}" a
-        FileSeek $1 0 END
-        FileWrite $1 "$0$\r$\n"
-        FileClose $1
+        !insertmacro AppendToLog "$0"
     ${Else}
         MessageBox MB_OK|MB_ICONSTOP "$0"
     ${EndIf}
