@@ -105,39 +105,48 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quillmoor-assistant-${VERSION}-setup.exe"
 
-; Setup and its uninstaller both run as administrator on 64-bit Windows, in the registry's 64-bit view
-; and with the shortcuts of all users; anything else ends before any change, with the reason.
-!macro ReadyToChange
-    SetShellVarContext all
-    SetRegView 64
-    ${IfNot} ${RunningX64}
-        MessageBox MB_OK|MB_ICONSTOP "The Quillmoor Assistant needs a 64-bit Windows." /SD IDOK
-        SetErrorLevel 1
-        Quit
-    ${EndIf}
-    UserInfo::GetAccountType
-    Pop $0
-    ${If} $0 != "Admin"
-        MessageBox MB_OK|MB_ICONSTOP "Setup needs administrator rights: the paint program's folder is under Program Files, and Apps and Features lists programs for all users.$\r$\n$\r$\nStart it again with Run as administrator. Nothing has been changed." /SD IDOK
-        SetErrorLevel 740 ; ERROR_ELEVATION_REQUIRED
-        Quit
-    ${EndIf}
-!macroend
-
-; The assistant holds this mutex while it runs (app/platform_win.cpp): until it has ended, its file
-; can be neither replaced nor removed. Setup and the uninstaller look for it before they change
-; anything: interactive, they ask for the assistant to be closed, with Retry and Cancel; silent,
-; they end with nothing changed, status 32 (ERROR_SHARING_VIOLATION), and say why in a log in the
-; temporary folder. The paint program is never closed or waited for.
-!define RUNNING_MUTEX "Global\QuillmoorAssistantRunning"
+; A silent Setup or uninstaller says in a log in the temporary folder what it did, or why it did not.
 !define SETUP_LOG "$TEMP\Quillmoor Assistant Setup.log"
-; A line at the end of that log, where a silent Setup or uninstaller says what it did or why not.
+; A line at the end of that log.
 !macro AppendToLog LINE
     FileOpen $1 "${SETUP_LOG}" a
     FileSeek $1 0 END
     FileWrite $1 "${LINE}$\r$\n"
     FileClose $1
 !macroend
+; Ends before anything is changed, with this status and the reason: in a box, or silent, in the log.
+!macro EndUnchanged STATUS REASON
+    ${If} ${Silent}
+        !insertmacro AppendToLog "${REASON}"
+    ${Else}
+        MessageBox MB_OK|MB_ICONSTOP "${REASON}"
+    ${EndIf}
+    SetErrorLevel ${STATUS}
+    Quit
+!macroend
+
+; Setup and its uninstaller both run as administrator on 64-bit Windows, in the registry's 64-bit view
+; and with the shortcuts of all users; anything else ends before any change, with the reason.
+!macro ReadyToChange
+    SetShellVarContext all
+    SetRegView 64
+    ${IfNot} ${RunningX64}
+        !insertmacro EndUnchanged 1 "The Quillmoor Assistant needs a 64-bit Windows. Nothing has been changed."
+    ${EndIf}
+    UserInfo::GetAccountType
+    Pop $0
+    ${If} $0 != "Admin"
+        ; ERROR_ELEVATION_REQUIRED
+        !insertmacro EndUnchanged 740 "Setup needs administrator rights: the paint program's folder is under Program Files, and Apps and Features lists programs for all users.$\r$\n$\r$\nStart it again with Run as administrator. Nothing has been changed."
+    ${EndIf}
+!macroend
+
+; The assistant holds this mutex while it runs (app/platform_win.cpp): until it has ended, its file
+; can be neither replaced nor removed. Setup and the uninstaller look for it before they change
+; anything: interactive, they ask for the assistant to be closed, with Retry and Cancel; silent,
+; they end with nothing changed, status 32 (ERROR_SHARING_VIOLATION), and say why in the log. The
+; paint program is never closed or waited for.
+!define RUNNING_MUTEX "Global\QuillmoorAssistantRunning"
 !macro WhileTheAssistantRuns UN WHAT
 Function ${UN}WaitWhileTheAssistantRuns
     ${Do}

@@ -147,14 +147,30 @@ std::optional<Shortcut> readShortcut(const QString& path)
 // Setup and its uninstaller run there by their raw command lines.
 class SetupCase {
 public:
+    // A 32-bit Windows, booted for the case alone.
+    struct Win32 { };
+    explicit SetupCase(Win32)
+    {
+        const QString why = wine::boot(prefix(), "win32");
+        if (!why.isEmpty())
+            QFAIL(qPrintable(why));
+        QVERIFY(QDir().mkpath(home()));
+    }
     explicit SetupCase(const QString& bootedPrefix)
     {
         QProcess copy;
         copy.start("cp", {"-a", bootedPrefix, prefix()});
-        copy.waitForFinished(120000);
-        QDir().mkpath(home());
+        if (!copy.waitForFinished(300000) || copy.exitStatus() != QProcess::NormalExit || copy.exitCode() != 0)
+            QFAIL(qPrintable("the prefix could not be copied: " + copy.readAllStandardError()));
+        QVERIFY(QDir().mkpath(home()));
     }
-    ~SetupCase() { wine::end(prefix()); }
+    // A failed case shows what Setup, its uninstaller and Wine said, for its prefix goes with it.
+    ~SetupCase()
+    {
+        if (QTest::currentTestFailed())
+            qInfo().noquote() << "Setup's log:" << log() << "\nWine said:" << wineSaid();
+        wine::end(prefix());
+    }
 
     QString prefix() const { return folder_.filePath("prefix"); }
     QString home() const { return folder_.filePath("home"); }
@@ -198,18 +214,23 @@ public:
     }
 
     // A value written with Windows' reg, in the registry's 64-bit view or, with "/reg:32", its 32-bit one.
-    void regAdd(const QStringList& arguments) { runWine(QStringList{"reg", "add"} + arguments + QStringList{"/f"}); }
+    void regAdd(const QStringList& arguments)
+    {
+        QCOMPARE(runWine(QStringList{"reg", "add"} + arguments + QStringList{"/f"}), 0);
+    }
 
-    // Runs a program of Wine's by wine's own arguments, and waits until the prefix is idle again.
-    void runWine(const QStringList& arguments)
+    // Runs a program of Wine's by wine's own arguments, and waits until the prefix is idle again;
+    // the program's status, or -1.
+    int runWine(const QStringList& arguments)
     {
         QProcess wine;
         wine.setProcessEnvironment(environment());
         wine.setStandardOutputFile(QProcess::nullDevice());
         wine.setStandardErrorFile(folder_.filePath("wine.err"), QIODevice::Append);
         wine.start("wine", arguments);
-        wine.waitForFinished(120000);
+        const bool ended = wine.waitForFinished(300000);
         wine::waitForIdle(prefix());
+        return ended && wine.exitStatus() == QProcess::NormalExit ? wine.exitCode() : -1;
     }
 
     // The paint program's folder, made here with the paint program in it; its path.
@@ -229,6 +250,19 @@ public:
     }
 
     QString wineSaid() const { return QString::fromUtf8(bytesOf(folder_.filePath("wine.err"))).right(2000); }
+    // Setup's and the uninstaller's log in the temporary folder; empty where there is none.
+    QString logPath() const
+    {
+        QDirIterator it(
+            prefix() + "/drive_c/users", {"Quillmoor Assistant Setup.log"}, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    }
+    // What Setup and the uninstaller said in that log; empty where there is none.
+    QString log() const
+    {
+        const QString path = logPath();
+        return path.isEmpty() ? QString() : QString::fromLatin1(bytesOf(path));
+    }
 
 private:
     QTemporaryDir folder_;
@@ -264,21 +298,6 @@ QMap<QString, QString> uninstallEntry(const SetupCase& at)
 }
 
 QString installedVersion(const SetupCase& at) { return uninstallEntry(at).value("DisplayVersion"); }
-
-// Setup's and the uninstaller's log in the temporary folder; empty where there is none.
-QString setupLogPath(const SetupCase& at)
-{
-    QDirIterator it(
-        at.prefix() + "/drive_c/users", {"Quillmoor Assistant Setup.log"}, QDir::Files, QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
-}
-
-// What Setup and the uninstaller said in that log; empty where there is none.
-QString setupLog(const SetupCase& at)
-{
-    const QString path = setupLogPath(at);
-    return path.isEmpty() ? QString() : QString::fromLatin1(bytesOf(path));
-}
 
 // A text on a window of Setup's, as page-texts.exe finds it in Setup's own process: whether it is
 // whole in its control, what it says and where it lies on the screen.
@@ -371,6 +390,7 @@ private slots:
     void desktopShortcutStaysAsTheUserHadIt();
     void finishPageStartsTheAssistant();
     void setupNamesItsVersionAndBearsTheIcon();
+    void refusesA32BitWindowsWithTheReason();
 
 private:
     // Setup's files in the folder, its shortcut, its entry in Apps and Features and Wine's menu
@@ -629,14 +649,14 @@ void TestSetupUnderWine::changesNothingWhileTheAssistantRuns()
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {}), false), 32);
     QCOMPARE(version(), QString(WIN_SETUP_EARLIER_VERSION));
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
-    QVERIFY2(setupLog(at).contains("is running, so Setup changed nothing"), qPrintable("Setup's log: " + setupLog(at)));
+    QVERIFY2(at.log().contains("is running, so Setup changed nothing"), qPrintable("Setup's log: " + at.log()));
     // Apps and Features runs the uninstaller in place, so its status is the caller's.
     QCOMPARE(at.run(uninstallEntry(at).value("QuietUninstallString"), false), 32);
-    QVERIFY2(setupLog(at).contains("so the uninstaller changed nothing"), qPrintable("the log says: " + setupLog(at)));
+    QVERIFY2(at.log().contains("so the uninstaller changed nothing"), qPrintable("the log says: " + at.log()));
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
     QCOMPARE(version(), QString(WIN_SETUP_EARLIER_VERSION));
     QVERIFY(QFile::exists(at.onLinux(kStartMenu)));
-    QVERIFY(QFile::remove(setupLogPath(at)));
+    QVERIFY(QFile::remove(at.logPath()));
 
     // The uninstaller started from Apps and Features, interactive, asks the same before it changes
     // anything: Cancel ends it with status 1223 and leaves everything as it was.
@@ -728,14 +748,14 @@ void TestSetupUnderWine::endsWithTheReasonWhereAFileIsInUse()
     QVERIFY2(x11::waitForWindow("Quillmoor Stand-in", 120000), qPrintable("Wine said: " + at.wineSaid()));
 
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {}), false), 2);
-    QVERIFY2(setupLog(at).contains("Setup could not write its files into " + folder),
-        qPrintable("the log says: " + setupLog(at)));
+    QVERIFY2(
+        at.log().contains("Setup could not write its files into " + folder), qPrintable("the log says: " + at.log()));
     QCOMPARE(bytesOf(assistant), bytesOf(QStringLiteral(WIN_STAND_IN)));
     QCOMPARE(installedVersion(at), QString(WIN_SETUP_EARLIER_VERSION));
 
     QCOMPARE(at.run(uninstallEntry(at).value("QuietUninstallString"), false), 5);
     const QString said = "The uninstaller could not remove " + folder + '\\' + kAssistant + ", so it changed nothing.";
-    QVERIFY2(setupLog(at).contains(said), qPrintable("the log says: " + setupLog(at)));
+    QVERIFY2(at.log().contains(said), qPrintable("the log says: " + at.log()));
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
     QCOMPARE(installedVersion(at), QString(WIN_SETUP_EARLIER_VERSION));
     QVERIFY(QFile::exists(at.onLinux(kStartMenu)));
@@ -746,7 +766,7 @@ void TestSetupUnderWine::endsWithTheReasonWhereAFileIsInUse()
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP), {})), 0);
     QCOMPARE(installedVersion(at), QString(QUILLMOOR_VERSION));
     QCOMPARE(bytesOf(assistant), bytesOf(QStringLiteral(WIN_EXECUTABLE)));
-    QVERIFY(QFile::remove(setupLogPath(at)));
+    QVERIFY(QFile::remove(at.logPath()));
     checkUninstalls(at, folder, before, false);
 }
 
@@ -985,16 +1005,16 @@ void TestSetupUnderWine::earlierSetupAsksBeforeReplacingALaterOne()
     wine::waitForIdle(at.prefix());
     QCOMPARE(installedVersion(at), QString(QUILLMOOR_VERSION));
     QCOMPARE(filesUnder(at.onLinux(folder)), installed);
-    QVERIFY(setupLog(at).isEmpty());
+    QVERIFY(at.log().isEmpty());
 
     QCOMPARE(at.run(setupLine(QStringLiteral(WIN_SETUP_EARLIER), {})), 0);
     QCOMPARE(installedVersion(at), QString(WIN_SETUP_EARLIER_VERSION));
     const QString said = "The Quillmoor Assistant " QUILLMOOR_VERSION " is installed in " + folder
         + ": Setup puts the earlier " WIN_SETUP_EARLIER_VERSION " in its place.";
-    QVERIFY2(setupLog(at).contains(said), qPrintable("the log says: " + setupLog(at)));
+    QVERIFY2(at.log().contains(said), qPrintable("the log says: " + at.log()));
     // The log stays in the temporary folder, as Setup's logs do; the uninstaller leaves the rest
     // as it was.
-    QVERIFY(QFile::remove(setupLogPath(at)));
+    QVERIFY(QFile::remove(at.logPath()));
     checkUninstalls(at, folder, before, false);
 }
 
@@ -1082,6 +1102,21 @@ void TestSetupUnderWine::finishPageStartsTheAssistant()
     QCOMPARE(setup.exitCode(), 0);
     x11::closeFromTitleBar(x11::waitForWindow(kMain));
     QVERIFY(x11::waitForNoWindow(kMain, 60000));
+}
+
+// On a 32-bit Windows Setup ends before it changes anything, with status 1; a silent one says why in
+// its log.
+void TestSetupUnderWine::refusesA32BitWindowsWithTheReason()
+{
+    SetupCase at{SetupCase::Win32{}};
+    const QString folder = at.makePaintFolderIn(kProgramFiles);
+    const QMap<QString, QByteArray> before = filesUnder(at.onLinux(folder));
+    QCOMPARE(at.runWine({QStringLiteral(WIN_SETUP), "/S"}), 1); // the runner of raw lines is 64-bit
+    QVERIFY2(at.log().contains("The Quillmoor Assistant needs a 64-bit Windows. Nothing has been changed."),
+        qPrintable("the log says: " + at.log()));
+    QCOMPARE(filesUnder(at.onLinux(folder)), before);
+    QVERIFY(!registryKey(at.prefix(), kUninstallKey));
+    QVERIFY(!QFile::exists(at.onLinux(kStartMenu)));
 }
 
 QTEST_MAIN(TestSetupUnderWine)

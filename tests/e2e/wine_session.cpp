@@ -22,10 +22,13 @@ QProcessEnvironment environment(const QString& prefix, const QString& home)
     return environment;
 }
 
-QString boot(const QString& prefix)
+QString boot(const QString& prefix, const QString& arch)
 {
     QProcess boot;
-    boot.setProcessEnvironment(environment(prefix));
+    QProcessEnvironment bootEnvironment = environment(prefix);
+    if (!arch.isEmpty())
+        bootEnvironment.insert("WINEARCH", arch);
+    boot.setProcessEnvironment(bootEnvironment);
     boot.setStandardOutputFile(QProcess::nullDevice());
     boot.start("wineboot", {"-i"});
     if (!boot.waitForFinished(240000))

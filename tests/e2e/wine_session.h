@@ -20,8 +20,8 @@ QProcessEnvironment environment(const QString& prefix, const QString& home = {})
 
 // Makes a fresh prefix with Windows' dialog font, Tahoma, from fonts-wine: Debian's Wine lists the
 // fonts of its own data folder only once they are in the prefix's Fonts folder, as on Windows.
-// Empty when it is ready, else why not.
-QString boot(const QString& prefix);
+// Empty when it is ready, else why not. A prefix of "win32" is a 32-bit Windows.
+QString boot(const QString& prefix, const QString& arch = {});
 
 // Waits until every program of the prefix has ended and its server with them (the server then
 // writes the registry to system.reg); true when it did within the time.
