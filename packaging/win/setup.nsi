@@ -127,7 +127,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quillmoor-assistant-${
 
 ; Setup and its uninstaller both run as administrator on 64-bit Windows, in the registry's 64-bit view
 ; and with the shortcuts of all users; anything else ends before any change, with the reason.
-!macro ReadyToChange
+!macro ReadyToChange WHO
     SetShellVarContext all
     SetRegView 64
     ${IfNot} ${RunningX64}
@@ -137,7 +137,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quillmoor-assistant-${
     Pop $0
     ${If} $0 != "Admin"
         ; ERROR_ELEVATION_REQUIRED
-        !insertmacro EndUnchanged 740 "Setup needs administrator rights: the paint program's folder is under Program Files, and Apps and Features lists programs for all users.$\r$\n$\r$\nStart it again with Run as administrator. Nothing has been changed."
+        !insertmacro EndUnchanged 740 "${WHO} needs administrator rights: the paint program's folder is under Program Files, and Apps and Features lists programs for all users.$\r$\n$\r$\nStart it again with Run as administrator. Nothing has been changed."
     ${EndIf}
 !macroend
 
@@ -259,7 +259,7 @@ Function AskBeforeAnEarlierVersion
 FunctionEnd
 
 Function .onInit
-    !insertmacro ReadyToChange
+    !insertmacro ReadyToChange "Setup"
     Call WaitWhileTheAssistantRuns
     ${If} $INSTDIR == ""
         Call FindPaintFolder
@@ -408,7 +408,7 @@ FunctionEnd
 Var AfterProcess
 Var MadeFolder
 Function un.onInit
-    !insertmacro ReadyToChange
+    !insertmacro ReadyToChange "The uninstaller"
     ${GetParameters} $0
     ClearErrors
     ${GetOptions} $0 "/AFTER=" $AfterProcess
