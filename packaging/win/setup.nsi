@@ -114,13 +114,17 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quillmoor-assistant-${
     FileWrite $1 "${LINE}$\r$\n"
     FileClose $1
 !macroend
-; Ends before anything is changed, with this status and the reason: in a box, or silent, in the log.
-!macro EndUnchanged STATUS REASON
+; Why Setup or the uninstaller cannot go on: in a box, or silent, in the log.
+!macro SayWhy REASON
     ${If} ${Silent}
         !insertmacro AppendToLog "${REASON}"
     ${Else}
         MessageBox MB_OK|MB_ICONSTOP "${REASON}"
     ${EndIf}
+!macroend
+; Ends before anything is changed, with this status and the reason.
+!macro EndUnchanged STATUS REASON
+    !insertmacro SayWhy "${REASON}"
     SetErrorLevel ${STATUS}
     Quit
 !macroend
@@ -424,11 +428,7 @@ FunctionEnd
 Function un.CouldNotRemove
     Pop $0
     StrCpy $0 "The uninstaller could not remove $0, so it changed nothing. Close any program that uses it, then run the uninstaller again."
-    ${If} ${Silent}
-        !insertmacro AppendToLog "$0"
-    ${Else}
-        MessageBox MB_OK|MB_ICONSTOP "$0"
-    ${EndIf}
+    !insertmacro SayWhy "$0"
     DetailPrint "$0"
     SetErrorLevel 5
     Abort
